@@ -18,8 +18,6 @@ namespace graphics {
 namespace {
 
 constexpr sk_sampling_options_t kLinear = {0, false, {0.0f, 0.0f}, LINEAR_SK_FILTER_MODE, NONE_SK_MIPMAP_MODE};
-// Larger pictures are refused rather than decoded (a hostile header can claim any size).
-constexpr int64_t kMaxPixels = int64_t{1} << 26;
 
 // A typeface made from a font's bytes, with the metrics text placement needs.
 struct SkiaTypeface {

@@ -32,4 +32,27 @@ bool WritePngFile(const char* path, const uint8_t* pixels, int width, int height
   return std::fclose(file) == 0 && written;
 }
 
+PixelImage ReadPngFile(const char* path) {
+  PixelImage image;
+  sk_data_t* data = path ? sk_data_new_from_file(path) : nullptr;
+  if (!data) return image;
+  sk_image_t* decoded = sk_image_new_from_encoded(data);
+  sk_data_unref(data);
+  if (!decoded) return image;
+  const int w = sk_image_get_width(decoded), h = sk_image_get_height(decoded);
+  if (w > 0 && h > 0 && int64_t{w} * h <= kMaxPixels) {
+    image.bgra.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    const sk_imageinfo_t info = {nullptr, w, h, BGRA_8888_SK_COLORTYPE, PREMUL_SK_ALPHATYPE};
+    if (sk_image_read_pixels(decoded, &info, image.bgra.data(), static_cast<size_t>(w) * 4, 0, 0,
+                             DISALLOW_SK_IMAGE_CACHING_HINT)) {
+      image.width = w;
+      image.height = h;
+    } else {
+      image.bgra.clear();
+    }
+  }
+  sk_image_unref(decoded);
+  return image;
+}
+
 }  // namespace graphics

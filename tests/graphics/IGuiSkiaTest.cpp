@@ -1,14 +1,17 @@
 // Pixels through Skia: the frame buffer, anti-aliased shapes, blending, gradients, clips,
-// layers, bitmaps at 1x, 2x and scaled, and text with the embedded Roboto.
+// layers, bitmaps at 1x, 2x and scaled, text with the embedded Roboto, and PNG files read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <vector>
 #include <string>
 
 #include "GraphicsTestSupport.h"
 #include "graphics/platform/headless/IGuiHeadless.h"
+#include "graphics/skia/PngEncoding.h"
 
 namespace {
 
@@ -79,6 +82,29 @@ TEST_F(Pixels, FillsAndLinesLandOnTheirPixels) {
   EXPECT_EQ(g.PixelAt(45, 39), 0u);
   const IColour read = g.ReadPixel(15, 15);
   EXPECT_EQ(read, (IColour{255, 0, 0, 255}));
+}
+
+// A frame written as PNG reads back as the frame's own bytes (opaque pixels survive PNG's
+// unpremultiplied storage exactly); what is not a readable PNG reads as an empty image.
+TEST_F(Pixels, PngFilesReadBackAsTheFramesPixels) {
+  g.FillRect({255, 20, 40, 60}, {0, 0, 200, 100});
+  g.FillRect({255, 250, 128, 3}, {10.5f, 10, 60, 50.5f});
+  g.DrawLine({255, 0, 255, 0}, 30, 70, 150, 90, nullptr, 1.5f);
+  const std::string path = std::string(KORVEL_TEST_OUTPUT_DIR) + "/" + Name() + ".png";
+  ASSERT_TRUE(g.WritePng(path.c_str()));
+  const PixelImage read = ReadPngFile(path.c_str());
+  ASSERT_EQ(read.width, 200);
+  ASSERT_EQ(read.height, 100);
+  EXPECT_TRUE(std::equal(read.bgra.begin(), read.bgra.end(), g.FrameBuffer() + IGuiSkia::kHeaderBytes));
+
+  const std::string text = std::string(KORVEL_TEST_OUTPUT_DIR) + "/" + Name() + ".txt";
+  std::ofstream(text) << "not a picture";
+  for (const std::string& bad : {text, path + ".missing", std::string(KORVEL_TEST_OUTPUT_DIR)}) {
+    const PixelImage none = ReadPngFile(bad.c_str());
+    EXPECT_EQ(none.width, 0) << bad;
+    EXPECT_TRUE(none.bgra.empty()) << bad;
+  }
+  EXPECT_TRUE(ReadPngFile(nullptr).bgra.empty());
 }
 
 TEST_F(Pixels, BlendWeightAndModes) {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/skia/SkiaCApi.h"
+#include "graphics/skia/PngEncoding.h"
 
 namespace {
 
@@ -22,12 +22,12 @@ struct Result {
   std::string output;  // standard output and error
 };
 
-// A decoded PNG as 0xAARRGGBB pixels.
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint32_t> pixels;
-
-  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+// A decoded PNG, read as 0xAARRGGBB pixels.
+struct Picture : graphics::PixelImage {
+  uint32_t At(int x, int y) const {
+    const uint8_t* p = bgra.data() + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+    return uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+  }
   // A pixel of a trace: clearly coloured (not the grey of the grid and text, not the black plot).
   bool IsTrace(int x, int y) const {
     const uint32_t p = At(x, y);
@@ -71,23 +71,7 @@ protected:
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
   }
-  static Picture Load(const std::string& path) {
-    Picture picture;
-    sk_data_t* data = sk_data_new_from_file(path.c_str());
-    if (!data) return picture;
-    sk_image_t* image = sk_image_new_from_encoded(data);
-    sk_data_unref(data);
-    if (!image) return picture;
-    picture.width = sk_image_get_width(image);
-    picture.height = sk_image_get_height(image);
-    picture.pixels.resize(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height));
-    const sk_imageinfo_t info = {nullptr, picture.width, picture.height, BGRA_8888_SK_COLORTYPE, PREMUL_SK_ALPHATYPE};
-    if (!sk_image_read_pixels(image, &info, picture.pixels.data(), static_cast<size_t>(picture.width) * 4, 0, 0,
-                              ALLOW_SK_IMAGE_CACHING_HINT))
-      picture = {};
-    sk_image_unref(image);
-    return picture;
-  }
+  static Picture Load(const std::string& path) { return {graphics::ReadPngFile(path.c_str())}; }
   static std::string Path(const char* name) { return dir + "/" + name; }
 
   static std::string dir;
@@ -307,7 +291,7 @@ TEST_F(RenderTool, ParametersAreSetByIdAndByText) {
   const Picture a = Load(Path("byid.png"));
   const Picture b = Load(Path("bytext.png"));
   ASSERT_EQ(a.width, 724);
-  EXPECT_EQ(a.pixels, b.pixels);
+  EXPECT_EQ(a.bgra, b.bgra);
 }
 
 }  // namespace
