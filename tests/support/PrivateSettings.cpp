@@ -1,6 +1,6 @@
-// Linked into every test program: whatever an editor stores on closing (its display scale)
-// goes to a settings folder of this process alone, never into the user's own, and no test
-// sees what another one stored.
+// Linked into every test program and korvel-references: whatever an editor stores on closing
+// (its display scale) goes to a settings folder of this process alone, never into the user's
+// own, and no test sees what another one stored.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
