@@ -2,6 +2,7 @@
 // with the drawing as built and writes each whole frame as PNG into a folder:
 //   korvel-references tests/display/references
 // ReferencePicturesTest compares the current drawing with the committed files.
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
