@@ -136,6 +136,10 @@ public:
   bool MouseEventsWhenDisabled() const noexcept { return mouseEventsWhenDisabled; }
   void SetMouseEventsWhenDisabled(bool allow) noexcept { mouseEventsWhenDisabled = allow; }
   bool IsMouseTransparent() const noexcept { return mouseTransparent; }
+  // A control redrawn on most frames over controls that rarely change: the UI keeps the pixels
+  // beneath it and puts them back instead of drawing those controls again.
+  bool KeepsBackdrop() const noexcept { return keepsBackdrop; }
+  void SetKeepsBackdrop(bool keep) noexcept { keepsBackdrop = keep; }
   bool PromptShowsLabel() const noexcept { return promptShowsLabel; }
   void SetPromptShowsLabel(bool show) noexcept { promptShowsLabel = show; }
   bool MouseIsOver() const noexcept { return mouseIsOver; }
@@ -180,6 +184,7 @@ protected:
   bool mouseOverWhenDisabled = false;
   bool mouseEventsWhenDisabled = false;
   bool mouseTransparent = false;
+  bool keepsBackdrop = false;
   bool promptShowsLabel = false;
   bool mouseIsOver = false;
   std::string tooltip;

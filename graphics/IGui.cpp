@@ -188,10 +188,16 @@ bool IGui::CollectDirtyRects(std::vector<IRect>& rects) {
   if (tickHook) tickHook();
   for (auto& control : controls)
     if (control->HasAnimation()) control->Animate();
+  const int owner = BackdropOwner();
+  const IRect kept = owner >= 0 ? controls[static_cast<size_t>(owner)]->GetRect().Grown(0.75f) : IRect{};
   bool any = false;
-  for (auto& control : controls) {
-    if (!control->NeedsRedraw()) continue;
-    rects.push_back(control->GetRect().Grown(0.75f));
+  for (int i = 0; i < NControls(); ++i) {
+    const IControl& control = *controls[static_cast<size_t>(i)];
+    if (!control.NeedsRedraw()) continue;
+    const IRect rect = control.GetRect().Grown(0.75f);
+    // A control below the owner that changes under it makes the kept pixels stale.
+    if (i < owner && rect.Overlaps(kept)) backdropValid = false;
+    rects.push_back(rect);
     any = true;
   }
   return any;
@@ -204,10 +210,36 @@ void IGui::DrawDirty(const std::vector<IRect>& rects) {
   paintRegions.clear();
   for (const IRect& r : rects) paintRegions.push_back(r.AlignedOut(s));
   OptimiseRegions(paintRegions);
-  for (const IRect& area : paintRegions)
-    for (int i = 0; i < NControls(); ++i) DrawOneControl(*controls[static_cast<size_t>(i)], i, area, s);
+  for (const IRect& area : paintRegions) PaintArea(area, s);
   drawArea = {};
   EndFrame();
+}
+
+int IGui::BackdropOwner() const noexcept {
+  for (int i = 0; i < NControls(); ++i) {
+    const IControl& control = *controls[static_cast<size_t>(i)];
+    if (control.KeepsBackdrop()) return control.IsHidden() ? -1 : i;
+  }
+  return -1;
+}
+
+// Within the owner's rectangle the controls below it are either drawn and kept, or put back.
+void IGui::PaintArea(const IRect& area, float s) {
+  const int owner = BackdropOwner();
+  int first = 0;
+  if (owner >= 0) {
+    const IRect kept = controls[static_cast<size_t>(owner)]->GetRect().Grown(0.75f).AlignedOut(s);
+    if (kept.Contains(area)) {
+      if (backdropValid && RestoreBackdrop(area)) {
+        first = owner;
+      } else if (area.L == kept.L && area.T == kept.T && area.R == kept.R && area.B == kept.B) {
+        for (int i = 0; i < owner; ++i) DrawOneControl(*controls[static_cast<size_t>(i)], i, area, s);
+        backdropValid = SaveBackdrop(area);
+        first = owner;
+      }
+    }
+  }
+  for (int i = first; i < NControls(); ++i) DrawOneControl(*controls[static_cast<size_t>(i)], i, area, s);
 }
 
 void IGui::DrawOneControl(IControl& control, int index, const IRect& area, float s) {

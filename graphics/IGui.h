@@ -121,6 +121,12 @@ public:
                        const IBlendSpec* blend = nullptr);
   virtual void FillPolygon(const IColour& colour, const float* xs, const float* ys, int n,
                            const IBlendSpec* blend = nullptr);
+  // Columns of one colour: column i covers [left + i, left + i + 1] × [tops[i], bottoms[i]],
+  // and each pixel inside a column is blended once. Here they are filled as one shape; a backend
+  // may blend them straight into its pixels.
+  virtual void FillColumns(const IColour& colour, float left, const float* tops, const float* bottoms, int n);
+  // Rectangles of one colour, each filled in turn; a backend may blend them straight into its pixels.
+  virtual void FillRects(const IColour& colour, const IRect* rects, int n);
   // The text's width; rect becomes the box the text would occupy. Empty or null text: 0, rect untouched.
   virtual float MeasureText(const ITextStyle& style, const char* text, IRect& rect);
   // The colour of the drawing surface at device pixel (x, y).
@@ -161,6 +167,11 @@ public:
   virtual void PathSetTransform(const ITransform& transform) = 0;
   virtual void CompleteRegion(const IRect&) {}
   virtual void PrepareRegion(const IRect& rect) = 0;
+  // Keeps the drawn pixels of area (UI units, aligned to device pixels) aside, for
+  // RestoreBackdrop. False when the backend keeps none; a resize forgets what was kept.
+  virtual bool SaveBackdrop(const IRect&) { return false; }
+  // Puts the kept pixels back over area, which must lie within the kept one; false otherwise.
+  virtual bool RestoreBackdrop(const IRect&) { return false; }
 
   // ---- Platform operations --------------------------------------------------------------------
   // Pointer position in UI units.
@@ -323,6 +334,9 @@ protected:
 
 private:
   void DrawOneControl(IControl& control, int index, const IRect& area, float s);
+  void PaintArea(const IRect& area, float s);
+  // The index of the control whose backdrop is kept, or -1.
+  int BackdropOwner() const noexcept;
   void UpdateHover(float x, float y, const IMouseModifiers& mods);
   void GestureForEachParam(IControl& control, bool begin);
   void DropCapture();
@@ -344,6 +358,8 @@ private:
   std::deque<std::unique_ptr<ILayer>> layers;
   IRect drawArea;
   std::vector<IRect> paintRegions;
+  // The kept backdrop still shows the controls below its owner as they are.
+  bool backdropValid = false;
 
   std::map<uint64_t, IControl*> captured;
   IControl* mouseOverControl = nullptr;

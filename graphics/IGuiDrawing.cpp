@@ -251,6 +251,30 @@ void IGui::FillPolygon(const IColour& colour, const float* xs, const float* ys, 
   PathFill(IPaintPattern::Solid(colour), {}, blend);
 }
 
+void IGui::FillRects(const IColour& colour, const IRect* rects, int n) {
+  if (!rects) return;
+  for (int i = 0; i < n; ++i) FillRect(colour, rects[i]);
+}
+
+// The tops left to right, then the bottoms back: one outline around all the columns.
+void IGui::FillColumns(const IColour& colour, float left, const float* tops, const float* bottoms, int n) {
+  if (!tops || !bottoms || n <= 0) return;
+  PathClear();
+  PathMoveTo(left, tops[0]);
+  for (int i = 0; i < n; ++i) {
+    const float x = left + static_cast<float>(i);
+    if (i > 0 && tops[i] != tops[i - 1]) PathLineTo(x, tops[i]);
+    if (i + 1 == n || tops[i + 1] != tops[i]) PathLineTo(x + 1.0f, tops[i]);
+  }
+  for (int i = n - 1; i >= 0; --i) {
+    const float x = left + static_cast<float>(i);
+    if (i + 1 == n || bottoms[i] != bottoms[i + 1]) PathLineTo(x + 1.0f, bottoms[i]);
+    if (i == 0 || bottoms[i - 1] != bottoms[i]) PathLineTo(x, bottoms[i]);
+  }
+  PathClose();
+  PathFill(IPaintPattern::Solid(colour));
+}
+
 void IGui::DrawGrid(const IColour& colour, const IRect& rect, float stepX, float stepY, const IBlendSpec* blend,
                     float thickness) {
   PathClear();

@@ -10,6 +10,7 @@
 #include "graphics/IFontInfo.h"
 #include "graphics/IGraphicsCaches.h"
 #include "graphics/IResources.h"
+#include "graphics/skia/PixelBlend.h"
 #include "graphics/PlatformFont.h"
 #include "graphics/skia/PngEncoding.h"
 #include "graphics/skia/SkiaCApi.h"
@@ -233,7 +234,107 @@ void IGuiSkia::DrawResize() {
     surface = sk_surface_new_raster_direct(&info, frameBuffer.data() + kHeaderBytes,
                                            static_cast<size_t>(pixelWidth) * 4, nullptr, nullptr, nullptr);
   }
+  backdropW = backdropH = 0;
   UpdateLayer();
+}
+
+bool IGuiSkia::DevicePixels(const IRect& area, int& x0, int& y0, int& x1, int& y1) const noexcept {
+  const float s = BackingScale();
+  const float l = std::max(std::round(area.L * s), 0.0f), t = std::max(std::round(area.T * s), 0.0f);
+  const float r = std::min(std::round(area.R * s), static_cast<float>(pixelWidth));
+  const float b = std::min(std::round(area.B * s), static_cast<float>(pixelHeight));
+  // Written so that NaN fails too.
+  if (!(l < r && t < b)) return false;
+  x0 = static_cast<int>(l);
+  y0 = static_cast<int>(t);
+  x1 = static_cast<int>(r);
+  y1 = static_cast<int>(b);
+  return true;
+}
+
+bool IGuiSkia::SaveBackdrop(const IRect& area) {
+  int x0, y0, x1, y1;
+  backdropW = backdropH = 0;
+  if (InnermostLayer() || !DevicePixels(area, x0, y0, x1, y1)) return false;
+  const size_t rowBytes = static_cast<size_t>(x1 - x0) * 4;
+  // Sized once per editor size: later frames reuse it.
+  backdrop.resize(rowBytes * static_cast<size_t>(y1 - y0));
+  const uint8_t* pixels = frameBuffer.data() + kHeaderBytes;
+  for (int y = y0; y < y1; ++y)
+    std::memcpy(backdrop.data() + static_cast<size_t>(y - y0) * rowBytes,
+                pixels + (static_cast<size_t>(y) * pixelWidth + x0) * 4, rowBytes);
+  backdropX = x0;
+  backdropY = y0;
+  backdropW = x1 - x0;
+  backdropH = y1 - y0;
+  return true;
+}
+
+bool IGuiSkia::RestoreBackdrop(const IRect& area) {
+  int x0, y0, x1, y1;
+  if (InnermostLayer() || !DevicePixels(area, x0, y0, x1, y1)) return false;
+  if (x0 < backdropX || y0 < backdropY || x1 > backdropX + backdropW || y1 > backdropY + backdropH) return false;
+  const size_t keptRow = static_cast<size_t>(backdropW) * 4;
+  const size_t rowBytes = static_cast<size_t>(x1 - x0) * 4;
+  uint8_t* pixels = frameBuffer.data() + kHeaderBytes;
+  for (int y = y0; y < y1; ++y)
+    std::memcpy(pixels + (static_cast<size_t>(y) * pixelWidth + x0) * 4,
+                backdrop.data() + static_cast<size_t>(y - backdropY) * keptRow + static_cast<size_t>(x0 - backdropX) * 4,
+                rowBytes);
+  return true;
+}
+
+// Each device pixel column takes the columns at its left and right quarters: one column at full
+// width, or two, each over half, blended in their order as the edge between them would be.
+void IGuiSkia::FillColumns(const IColour& colour, float left, const float* tops, const float* bottoms, int n) {
+  int x0, y0, x1, y1;
+  if (InnermostLayer() || !pathTransform.IsIdentity() || !tops || !bottoms || n <= 0 ||
+      !DevicePixels(region, x0, y0, x1, y1)) {
+    IGui::FillColumns(colour, left, tops, bottoms, n);
+    return;
+  }
+  const float s = BackingScale();
+  const auto count = static_cast<size_t>(x1 - x0);
+  for (std::vector<float>* v : {&columnTops, &columnBottoms, &columnWidths})
+    v->resize(std::max(v->size(), 2 * count));
+  const auto columnAt = [&](float deviceX) {
+    const float at = deviceX / s - left;
+    return at >= 0.0f && at < static_cast<float>(n) ? static_cast<int>(at) : -1;
+  };
+  bool split = false;
+  for (int x = x0; x < x1; ++x) {
+    const int a = columnAt(static_cast<float>(x) + 0.25f), b = columnAt(static_cast<float>(x) + 0.75f);
+    const auto k = static_cast<size_t>(x - x0);
+    const auto put = [&](size_t at, int i, float share) {
+      columnTops[at] = i >= 0 ? tops[i] * s : 0.0f;
+      columnBottoms[at] = i >= 0 ? bottoms[i] * s : 0.0f;
+      columnWidths[at] = i >= 0 ? share : 0.0f;
+    };
+    put(k, a, a == b ? 1.0f : 0.5f);
+    put(count + k, a == b ? -1 : b, 0.5f);
+    split = split || a != b;
+  }
+  uint8_t* pixels = frameBuffer.data() + kHeaderBytes;
+  const PixelClip clip{x0, y0, x1, y1};
+  const int w = static_cast<int>(count);
+  BlendPixelSpans(pixels, pixelWidth * 4, clip, {x0, w, columnTops.data(), columnBottoms.data(), columnWidths.data()},
+                  colour);
+  if (split)
+    BlendPixelSpans(pixels, pixelWidth * 4, clip,
+                    {x0, w, columnTops.data() + count, columnBottoms.data() + count, columnWidths.data() + count}, colour);
+}
+
+void IGuiSkia::FillRects(const IColour& colour, const IRect* rects, int n) {
+  int x0, y0, x1, y1;
+  if (InnermostLayer() || !pathTransform.IsIdentity() || !rects || n <= 0 ||
+      !DevicePixels(region, x0, y0, x1, y1)) {
+    IGui::FillRects(colour, rects, n);
+    return;
+  }
+  const float s = BackingScale();
+  deviceRects.resize(std::max(deviceRects.size(), static_cast<size_t>(n)));
+  for (int i = 0; i < n; ++i) deviceRects[static_cast<size_t>(i)] = {rects[i].L * s, rects[i].T * s, rects[i].R * s, rects[i].B * s};
+  BlendPixelRects(frameBuffer.data() + kHeaderBytes, pixelWidth * 4, {x0, y0, x1, y1}, deviceRects.data(), n, colour);
 }
 
 uint32_t IGuiSkia::PixelAt(int x, int y) const noexcept {
@@ -281,6 +382,7 @@ void IGuiSkia::PathSetTransform(const ITransform& t) {
 }
 
 void IGuiSkia::PrepareRegion(const IRect& rect) {
+  region = rect;
   if (!canvas) return;
   sk_canvas_restore_to_count(canvas, 1);
   sk_canvas_save(canvas);

@@ -80,7 +80,12 @@ public:
                   const IBlendSpec* blend = nullptr) override;
   void PathFill(const IPaintPattern& pattern, const IFillStyle& style = {}, const IBlendSpec* blend = nullptr) override;
   void PathSetTransform(const ITransform& t) override;
+  // Straight into the frame when drawing on it untransformed; else as the UI fills them.
+  void FillColumns(const IColour& colour, float left, const float* tops, const float* bottoms, int n) override;
+  void FillRects(const IColour& colour, const IRect* rects, int n) override;
   void PrepareRegion(const IRect& rect) override;
+  bool SaveBackdrop(const IRect& area) override;
+  bool RestoreBackdrop(const IRect& area) override;
   std::unique_ptr<BackendBitmap> LoadAPIBitmap(const char* nameOrPath, int scale, int location,
                                                const char* ext) override;
   std::unique_ptr<BackendBitmap> CreateAPIBitmap(int pixelWidth, int pixelHeight, int scale,
@@ -97,15 +102,28 @@ private:
   void DrawCurrentPath(sk_paint_t* paint, bool keepPath, bool evenOdd);
   void MappedPoint(float x, float y, float& mx, float& my) const noexcept;
   void ArcSegments(float cx, float cy, float r, double startDeg, double sweepDeg);
+  // area in UI units as whole frame-buffer pixels, within the frame; false when that is empty.
+  bool DevicePixels(const IRect& area, int& x0, int& y0, int& x1, int& y1) const noexcept;
 
   sk_surface_t* surface = nullptr;
   sk_canvas_t* canvas = nullptr;
   sk_pathbuilder_t* path = nullptr;
   bool pathHasPoint = false;
+  // What the canvas is clipped to now (UI units): where FillColumns and FillRects may blend.
+  IRect region;
   ITransform pathTransform;
   std::vector<uint8_t> frameBuffer;
   int pixelWidth = 0;
   int pixelHeight = 0;
+  // The kept backdrop: its frame-buffer pixels, row after row, and where they came from.
+  std::vector<uint8_t> backdrop;
+  int backdropX = 0, backdropY = 0, backdropW = 0, backdropH = 0;
+  // FillColumns' device columns (two passes' worth), sized once per editor size.
+  std::vector<float> columnTops;
+  std::vector<float> columnBottoms;
+  std::vector<float> columnWidths;
+  // FillRects' rectangles in device pixels.
+  std::vector<IRect> deviceRects;
 };
 
 }  // namespace graphics

@@ -200,3 +200,63 @@ TEST_F(HeadlessEditor, WheelNotchesAreWholeSystemUnits) {
 }
 
 }  // namespace
+
+namespace {
+
+// A still panel and a spot that moves over it every frame, the spot keeping its backdrop.
+struct Panel final : graphics::IControl {
+  using IControl::IControl;
+  void Draw(graphics::IGui& g) override {
+    g.FillRect(colour, drawRect);
+    ++draws;
+  }
+  graphics::IColour colour{255, 0, 0, 200};
+  int draws = 0;
+};
+
+struct Spot final : graphics::IControl {
+  explicit Spot(const graphics::IRect& r) : IControl(r) { SetKeepsBackdrop(true); }
+  void Draw(graphics::IGui& g) override { g.FillRect({255, 255, 0, 0}, {x, 20, x + 4, 24}); }
+  float x = 20;
+};
+
+}  // namespace
+
+// Under a control that keeps its backdrop, the panel is drawn once and put back on every frame
+// (no trail where the spot was), and drawn again as soon as it changes (never a stale copy).
+TEST_F(HeadlessEditor, AKeptBackdropIsPutBackUntilWhatIsBelowChanges) {
+  Panel* panel = nullptr;
+  Spot* spot = nullptr;
+  delegate.SetLayoutFunction([&](graphics::IGui& gui) {
+    panel = static_cast<Panel*>(gui.AddControl(new Panel({0, 0, 100, 60})));
+    spot = static_cast<Spot*>(gui.AddControl(new Spot({10, 10, 90, 50})));
+  });
+  Open();
+  for (float s : {1.0f, 2.0f}) {
+    SCOPED_TRACE(s);
+    Gui().ResizeEditor(724, 526, s, true);
+    Gui().Tick();
+    const auto at = [&](float x, float y) { return Gui().PixelAt(static_cast<int>(x * s), static_cast<int>(y * s)); };
+    const auto moveSpot = [&](float x) {
+      spot->x = x;
+      spot->MarkDirty(false);
+      ASSERT_TRUE(Gui().Tick());
+    };
+    moveSpot(20);  // the first frame of the spot alone keeps what is below it
+    const int kept = panel->draws;
+    for (int frame = 1; frame < 5; ++frame) {
+      moveSpot(20.0f + 10.0f * static_cast<float>(frame));
+      EXPECT_EQ(at(spot->x + 1, 21), 0xFFFF0000u);
+      EXPECT_EQ(at(spot->x - 8, 21), 0xFF0000C8u) << "the spot left no trail";
+    }
+    EXPECT_EQ(panel->draws, kept) << "the panel was put back, not drawn";
+    panel->colour = {255, 0, 200, 0};
+    panel->MarkDirty(false);
+    moveSpot(20);
+    moveSpot(30);
+    EXPECT_EQ(at(70, 21), 0xFF00C800u) << "the changed panel shows under the spot";
+    EXPECT_EQ(at(5, 5), 0xFF00C800u);
+    panel->colour = {255, 0, 0, 200};
+    panel->MarkDirty(false);
+  }
+}

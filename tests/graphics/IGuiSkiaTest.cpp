@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <vector>
 #include <string>
@@ -193,6 +195,79 @@ TEST_F(Pixels, LayersDrawOffscreenAndComeBackAsBitmaps) {
   EXPECT_EQ(g.PixelAt(105, 55), 0xFFFF0000u);
   EXPECT_EQ(g.PixelAt(115, 65), 0u);
   EXPECT_EQ(g.EndLayer(), nullptr);
+}
+
+// Columns and small rectangles are blended straight into the frame. They must look as Skia
+// draws the same shapes: aligned columns as filled rectangles, columns centred on pixel edges
+// as the 1-unit lines the scope's bars once were (two half blends), dots as filled squares.
+// Nothing may land outside the region or come from spans that are not numbers. (Ends fall on
+// quarter pixels: Skia rounds partial rows to quarters, the direct blend does not.)
+TEST_F(Pixels, ColumnsAndDotsBlendAsSkiaDrawsTheSameShapes) {
+  constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    float scale;
+    float left;
+    std::vector<float> tops, bottoms;
+    IRect region;
+  };
+  const std::vector<Case> cases = {
+      {"aligned", 1.0f, 20, {10, 10.25f, 30.5f, 5, 40, 60.75f, 12}, {50, 50.5f, 31, 95, 41.25f, 80, 13}, {0, 0, 200, 100}},
+      {"aligned at 2", 2.0f, 20, {10, 10.25f, 30.5f, 5, 40, 33.375f, 12}, {45, 45.5f, 31, 49, 41.25f, 40, 13}, {0, 0, 100, 50}},
+      {"on pixel edges", 1.0f, 19.5f, {10, 30, 12.5f, 50, 20, 20}, {60, 60, 60, 60, 60, 21}, {0, 0, 200, 100}},
+      {"on pixel edges at 2", 2.0f, 19.5f, {10, 30, 12.5f, 40, 20, 20}, {45, 45, 45, 45, 45, 21}, {0, 0, 100, 50}},
+      {"clipped", 1.0f, 20, {-20, 10, 10, 10, 10}, {150, 90, 90, 90, 90}, {21, 15, 23.5f, 60}},
+  };
+  const IColour colour{160, 240, 120, 30};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    graphicstest::TestDelegate otherDelegate;
+    IGuiHeadless skia{otherDelegate, 200, 100, 60, 1.0f};
+    for (IGuiHeadless* gui : {&g, &skia}) {
+      gui->SetScreenScale(c.scale);
+      gui->PathSetTransform({});
+      gui->PrepareRegion({0, 0, 200, 100});
+      gui->FillRect({255, 30, 30, 60}, {0, 0, 200, 100});
+      gui->PrepareRegion(c.region);
+    }
+    const int n = static_cast<int>(c.tops.size());
+    g.FillColumns(colour, c.left, c.tops.data(), c.bottoms.data(), n);
+    for (int i = 0; i < n; ++i) {
+      const float x = c.left + static_cast<float>(i);
+      if (c.left == std::floor(c.left))
+        skia.FillRect(colour, {x, c.tops[i], x + 1.0f, c.bottoms[i]});
+      else
+        skia.DrawLine(colour, x + 0.5f, c.tops[i], x + 0.5f, c.bottoms[i]);
+    }
+    int worst = 0;
+    for (int y = 0; y < g.PixelHeight(); ++y)
+      for (int x = 0; x < g.PixelWidth(); ++x)
+        for (int shift = 0; shift < 32; shift += 8)
+          worst = std::max(worst, std::abs(static_cast<int>(g.PixelAt(x, y) >> shift & 0xFF) -
+                                           static_cast<int>(skia.PixelAt(x, y) >> shift & 0xFF)));
+    EXPECT_LE(worst, 3);
+  }
+  // Spans and dots that are not numbers, empty or outside draw nothing.
+  g.SetScreenScale(1.0f);
+  Region({0, 0, 200, 100});
+  g.FillRect({255, 0, 0, 0}, {0, 0, 200, 100});
+  const float tops[] = {kNan, 10, kInf, 50, 20};
+  const float bottoms[] = {20, kNan, 30, 50, 10};
+  g.FillColumns(colour, 10, tops, bottoms, 5);
+  const IRect bad[] = {{kNan, 1, 2, 3}, {5, 5, 5, 9}, {-10, -10, -5, -5}, {300, 10, 310, 20}};
+  g.FillRects(colour, bad, 4);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x) ASSERT_EQ(g.PixelAt(x, y), 0xFF000000u) << x << "," << y;
+  // Dots: whole squares where they are whole, shares where they are not, within the region.
+  Region({0, 0, 100, 100});
+  const IRect dots[] = {{10, 10, 11, 11}, {20.5f, 20, 21.5f, 21}, {99, 50, 101, 51}};
+  g.FillRects({255, 0, 255, 0}, dots, 3);
+  EXPECT_EQ(g.PixelAt(10, 10), 0xFF00FF00u);
+  EXPECT_NEAR(static_cast<int>(g.PixelAt(20, 20) >> 8 & 0xFF), 128, 2);
+  EXPECT_NEAR(static_cast<int>(g.PixelAt(21, 20) >> 8 & 0xFF), 128, 2);
+  EXPECT_EQ(g.PixelAt(99, 50), 0xFF00FF00u);
+  EXPECT_EQ(g.PixelAt(100, 50), 0xFF000000u) << "outside the region";
 }
 
 TEST_F(Pixels, TextIsMeasuredAndDrawnWithTheEmbeddedFont) {

@@ -24,7 +24,8 @@ namespace graphics {
 namespace {
 
 constexpr long kEditorEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                               KeyReleaseMask | LeaveWindowMask | FocusChangeMask | StructureNotifyMask;
+                               KeyReleaseMask | LeaveWindowMask | FocusChangeMask | StructureNotifyMask |
+                               VisibilityChangeMask;
 
 // The cursor font's shapes for the cursor types, in type order.
 constexpr unsigned int kCursorShapes[14] = {
@@ -162,6 +163,7 @@ void IGuiX11::CloseWindow() {
   display = nullptr;
   parentWindow = 0;
   shownWidth = shownHeight = 0;
+  unseen = false;
   focusPending = false;
 }
 

@@ -143,6 +143,9 @@ private:
   bool focusPending = false;
   // Set by a menu opened from a press: that press's release went to the pop-up.
   bool menuTookRelease = false;
+  // Unmapped or covered whole: the tick draws and copies nothing (an exposure shows the
+  // frame again, and the next tick brings it up to date).
+  bool unseen = false;
 };
 
 }  // namespace graphics

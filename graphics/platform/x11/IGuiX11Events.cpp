@@ -62,7 +62,7 @@ void IGuiX11::RunDueTick() {
     XFlush(display);
     return;
   }
-  if (Tick()) {
+  if (!unseen && Tick()) {
     for (const IRect& r : LastPaintedPixels()) ShowFrame(r);
     frameCopy->Finish();
   }
@@ -145,6 +145,9 @@ void IGuiX11::HandleEvent(XEvent& e) {
       ShowFrame({static_cast<float>(e.xexpose.x), static_cast<float>(e.xexpose.y),
                  static_cast<float>(e.xexpose.x + e.xexpose.width), static_cast<float>(e.xexpose.y + e.xexpose.height)});
       break;
+    case VisibilityNotify: unseen = e.xvisibility.state == VisibilityFullyObscured; break;
+    case UnmapNotify: unseen = true; break;
+    case MapNotify: unseen = false; break;
     case DestroyNotify:
       // The host destroyed its window first.
       if (e.xdestroywindow.window == window) {

@@ -1,0 +1,183 @@
+#include "graphics/skia/PixelBlend.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+namespace graphics {
+
+namespace {
+
+constexpr int kLanes = 4;            // columns blended together, one pixel per 32-bit lane
+constexpr int kStripsPerPass = 64;   // a pass covers 256 columns, row after row
+
+// Where a column covers its pixels: whole rows [full0, full1) and up to two partial rows, each
+// with its coverage out of 256. Lanes with no column cover nothing.
+struct alignas(16) StripRows {
+  int32_t full0[kLanes] = {};
+  int32_t full1[kLanes] = {};
+  int32_t fullCover[kLanes] = {};
+  int32_t topRow[kLanes] = {-1, -1, -1, -1};
+  int32_t topCover[kLanes] = {};
+  int32_t bottomRow[kLanes] = {-1, -1, -1, -1};
+  int32_t bottomCover[kLanes] = {};
+  int from = 0, to = 0;  // the rows any lane touches
+};
+
+// False for a span that is not finite or covers nothing inside the clip.
+bool Place(float top, float bottom, float width, const PixelClip& clip, StripRows& s, int k) noexcept {
+  if (!(top < bottom) || !std::isfinite(top) || !std::isfinite(bottom) || !(width > 0.0f)) return false;
+  width = std::min(width, 1.0f);
+  const auto Cover = [width](float f) { return static_cast<int>(f * width * 256.0f + 0.5f); };
+  s.fullCover[k] = Cover(1.0f);
+  top = std::max(top, static_cast<float>(clip.y0));
+  bottom = std::min(bottom, static_cast<float>(clip.y1));
+  if (!(top < bottom)) return false;
+  const int t = static_cast<int>(std::floor(top)), b = static_cast<int>(std::floor(bottom));
+  if (t == b) {
+    s.topRow[k] = t;
+    s.topCover[k] = Cover(bottom - top);
+    return true;
+  }
+  s.full0[k] = t;
+  s.full1[k] = b;
+  if (static_cast<float>(t) != top) {
+    s.full0[k] = t + 1;
+    s.topRow[k] = t;
+    s.topCover[k] = Cover(static_cast<float>(t + 1) - top);
+  }
+  if (static_cast<float>(b) != bottom) {
+    s.bottomRow[k] = b;
+    s.bottomCover[k] = Cover(bottom - static_cast<float>(b));
+  }
+  return true;
+}
+
+__m128i Load(const int32_t* v) noexcept { return _mm_load_si128(reinterpret_cast<const __m128i*>(v)); }
+
+// Each lane's coverage of row y, 0 … 256.
+__m128i CoverageAt(const StripRows& s, int y) noexcept {
+  const __m128i row = _mm_set1_epi32(y);
+  const __m128i inside = _mm_andnot_si128(_mm_cmpgt_epi32(Load(s.full0), row), _mm_cmpgt_epi32(Load(s.full1), row));
+  __m128i cover = _mm_and_si128(inside, Load(s.fullCover));
+  cover = _mm_add_epi32(cover, _mm_and_si128(_mm_cmpeq_epi32(Load(s.topRow), row), Load(s.topCover)));
+  return _mm_add_epi32(cover, _mm_and_si128(_mm_cmpeq_epi32(Load(s.bottomRow), row), Load(s.bottomCover)));
+}
+
+// Source over for two pixels in 16-bit lanes: src × c + dst × (256 − src alpha × c), / 256.
+__m128i OverTwo(__m128i dst16, __m128i colour16, __m128i cover16) noexcept {
+  const __m128i src = _mm_srli_epi16(_mm_mullo_epi16(colour16, cover16), 8);
+  const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);
+  const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(256), alpha);
+  return _mm_add_epi16(src, _mm_srli_epi16(_mm_mullo_epi16(dst16, keep), 8));
+}
+
+void BlendFour(uint8_t* p, __m128i colour16, __m128i cover32) noexcept {
+  const __m128i zero = _mm_setzero_si128();
+  // Coverage per pixel, repeated for its four bytes.
+  const __m128i c16 = _mm_packs_epi32(cover32, cover32);          // c0 c1 c2 c3 c0 c1 c2 c3
+  const __m128i pairs = _mm_unpacklo_epi16(c16, c16);              // c0 c0 c1 c1 c2 c2 c3 c3
+  const __m128i lo = _mm_unpacklo_epi32(pairs, pairs);             // c0 ×4, c1 ×4
+  const __m128i hi = _mm_unpackhi_epi32(pairs, pairs);             // c2 ×4, c3 ×4
+  auto* at = reinterpret_cast<__m128i*>(p);
+  const __m128i dst = _mm_loadu_si128(at);
+  const __m128i a = OverTwo(_mm_unpacklo_epi8(dst, zero), colour16, lo);
+  const __m128i b = OverTwo(_mm_unpackhi_epi8(dst, zero), colour16, hi);
+  _mm_storeu_si128(at, _mm_packus_epi16(a, b));
+}
+
+// Straight colour to premultiplied BGRA at a coverage of 0 … 256, then source over.
+void BlendOne(uint8_t* p, const IColour& c, int coverage) noexcept {
+  const int a = std::clamp(c.A, 0, 255) * coverage >> 8;
+  const auto premul = [a](int v) { return (std::clamp(v, 0, 255) * a + 127) / 255; };
+  const int src[4] = {premul(c.B), premul(c.G), premul(c.R), a};
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(src[i] + (p[i] * (256 - a) >> 8));
+}
+
+// The share of [p, p + 1) inside [lo, hi), out of 256.
+int Share(int p, float lo, float hi) noexcept {
+  const float f = std::min(hi, static_cast<float>(p + 1)) - std::max(lo, static_cast<float>(p));
+  return f > 0.0f ? static_cast<int>(f * 256.0f + 0.5f) : 0;
+}
+
+}  // namespace
+
+void BlendPixelRects(uint8_t* pixels, int rowBytes, const PixelClip& clip, const IRect* rects, int count,
+                     const IColour& colour) noexcept {
+  if (!pixels || !rects || clip.x0 >= clip.x1 || clip.y0 >= clip.y1) return;
+  for (int i = 0; i < count; ++i) {
+    const IRect& r = rects[i];
+    if (!std::isfinite(r.L) || !std::isfinite(r.T) || !std::isfinite(r.R) || !std::isfinite(r.B)) continue;
+    const float l = std::max(r.L, static_cast<float>(clip.x0)), t = std::max(r.T, static_cast<float>(clip.y0));
+    const float rr = std::min(r.R, static_cast<float>(clip.x1)), b = std::min(r.B, static_cast<float>(clip.y1));
+    if (!(l < rr && t < b)) continue;
+    for (int y = static_cast<int>(std::floor(t)); static_cast<float>(y) < b; ++y) {
+      const int ys = Share(y, t, b);
+      uint8_t* row = pixels + static_cast<std::ptrdiff_t>(y) * rowBytes;
+      for (int x = static_cast<int>(std::floor(l)); static_cast<float>(x) < rr; ++x) {
+        const int cover = Share(x, l, rr) * ys >> 8;
+        if (cover > 0) BlendOne(row + static_cast<std::ptrdiff_t>(x) * 4, colour, cover);
+      }
+    }
+  }
+}
+
+void BlendPixelSpans(uint8_t* pixels, int rowBytes, const PixelClip& clip, const PixelSpans& spans,
+                     const IColour& colour) noexcept {
+  if (!pixels || !spans.tops || !spans.bottoms || clip.x0 >= clip.x1 || clip.y0 >= clip.y1) return;
+  const int x0 = std::max(clip.x0, spans.firstColumn);
+  const int x1 = std::min(clip.x1, spans.firstColumn + spans.count);
+  const int alpha = std::clamp(colour.A, 0, 255);
+  if (alpha == 0 || x0 >= x1) return;
+  const auto premul = [alpha](int v) { return static_cast<short>((std::clamp(v, 0, 255) * alpha + 127) / 255); };
+  const __m128i colour16 = _mm_setr_epi16(premul(colour.B), premul(colour.G), premul(colour.R),
+                                          static_cast<short>(alpha), premul(colour.B), premul(colour.G),
+                                          premul(colour.R), static_cast<short>(alpha));
+  StripRows strips[kStripsPerPass];
+  for (int passX = x0; passX < x1; passX += kLanes * kStripsPerPass) {
+    const int passEnd = std::min(x1, passX + kLanes * kStripsPerPass);
+    const int count = (passEnd - passX + kLanes - 1) / kLanes;
+    int from = clip.y1, to = clip.y0;
+    for (int n = 0; n < count; ++n) {
+      StripRows& s = strips[n];
+      s = StripRows{};
+      s.from = clip.y1;
+      s.to = clip.y0;
+      for (int k = 0; k < kLanes; ++k) {
+        const int x = passX + n * kLanes + k;
+        const int i = x - spans.firstColumn;
+        const float width = spans.widths ? spans.widths[i] : 1.0f;
+        if (x >= passEnd || !Place(spans.tops[i], spans.bottoms[i], width, clip, s, k)) continue;
+        s.from = std::min(s.from, s.topRow[k] >= 0 ? s.topRow[k] : s.full0[k]);
+        s.to = std::max(s.to, s.bottomRow[k] >= 0 ? s.bottomRow[k] + 1 : std::max(s.full1[k], s.topRow[k] + 1));
+      }
+      from = std::min(from, s.from);
+      to = std::max(to, s.to);
+    }
+    // Row after row, so that each row's pixels are reached once and in order.
+    for (int y = from; y < to; ++y) {
+      uint8_t* row = pixels + static_cast<std::ptrdiff_t>(y) * rowBytes;
+      for (int n = 0; n < count; ++n) {
+        const StripRows& s = strips[n];
+        if (y < s.from || y >= s.to) continue;
+        const int x = passX + n * kLanes;
+        const __m128i cover = CoverageAt(s, y);
+        if (x + kLanes <= passEnd) {
+          BlendFour(row + static_cast<std::ptrdiff_t>(x) * 4, colour16, cover);
+          continue;
+        }
+        // The last columns of the clip: through a copy, so nothing past them is touched.
+        alignas(16) uint8_t four[16] = {};
+        const size_t bytes = static_cast<size_t>(passEnd - x) * 4;
+        std::memcpy(four, row + static_cast<std::ptrdiff_t>(x) * 4, bytes);
+        BlendFour(four, colour16, cover);
+        std::memcpy(row + static_cast<std::ptrdiff_t>(x) * 4, four, bytes);
+      }
+    }
+  }
+}
+
+}  // namespace graphics

@@ -1,0 +1,35 @@
+#pragma once
+// Blends shapes of one colour straight into premultiplied BGRA pixels, anti-aliased by the
+// share of each pixel they cover: vertical spans (the scope's envelopes and bars) and small
+// rectangles (its phase dots), where paths built every frame would cost the rasteriser many
+// times more. [editor-thread] (works only on the pixels it is given)
+#include <cstdint>
+
+#include "graphics/IGraphicsTypes.h"
+
+namespace graphics {
+
+struct PixelSpans {
+  int firstColumn = 0;           // device column of tops[0] and bottoms[0]
+  int count = 0;                 // columns
+  const float* tops = nullptr;   // device rows, fractional; a span covers [top, bottom)
+  const float* bottoms = nullptr;
+  const float* widths = nullptr;  // the share of each pixel column covered, 0 … 1; null: all
+};
+
+// Whole device pixels the spans may touch: [x0, x1) × [y0, y1).
+struct PixelClip {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// pixels: the frame's first row, rowBytes apart. colour: straight alpha. Spans that are not
+// finite or are empty are left out.
+// Each covered pixel is blended once; a span's fractional ends by their coverage.
+void BlendPixelSpans(uint8_t* pixels, int rowBytes, const PixelClip& clip, const PixelSpans& spans,
+                     const IColour& colour) noexcept;
+
+// Each rectangle (device pixels, fractional) blended in turn; those not finite are left out.
+void BlendPixelRects(uint8_t* pixels, int rowBytes, const PixelClip& clip, const IRect* rects, int count,
+                     const IColour& colour) noexcept;
+
+}  // namespace graphics
