@@ -29,10 +29,15 @@ int PixelOf(float v) noexcept { return std::isfinite(v) ? static_cast<int>(std::
 }  // namespace
 
 KorvelGraph::KorvelGraph(const IRect& rect, Korvel* korvel) : IControl(rect), plugin(korvel) {
+  // Drawn on every frame with audio; the panel beneath it stays as it is.
+  SetKeepsBackdrop(true);
   const float w = rect.R - rect.L;
   columns = w >= 1.0f && w < 1.0e6f ? static_cast<int>(w) : 0;
   for (auto& top : envelopeTop) top.assign(static_cast<size_t>(columns), 0.0f);
   for (auto& bottom : envelopeBottom) bottom.assign(static_cast<size_t>(columns), 0.0f);
+  spanTop.assign(static_cast<size_t>(columns), 0.0f);
+  spanBottom.assign(static_cast<size_t>(columns), 0.0f);
+  phaseDots.resize(kPhaseDots);
   mapper.BuildTable(8192);
   UpdateYScale();
   UpdateFrequencyRange();

@@ -16,6 +16,9 @@ class TipControl;
 
 class KorvelGraph final : public graphics::IControl {
 public:
+  // The newest sample pairs each phase display shows.
+  static constexpr int kPhaseDots = 1024;
+
   struct Zoom {
     double xZoomLow = 0.5;
     double xZoomHigh = 1.0;
@@ -111,5 +114,10 @@ private:
   int columns = 0;  // whole pixel columns at construction
   std::array<std::vector<float>, 4> envelopeTop;
   std::array<std::vector<float>, 4> envelopeBottom;
+  // One column shape's tops and bottoms as it is filled.
+  std::vector<float> spanTop;
+  std::vector<float> spanBottom;
+  // The phase display's dots as they are filled.
+  std::vector<graphics::IRect> phaseDots;
   SpectrumMapper mapper;
 };

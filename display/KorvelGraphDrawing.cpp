@@ -1,5 +1,5 @@
 // What the graph draws: time traces (line view and the incremental min/max envelope), the
-// phase clouds and the spectra, each channel as one path.
+// phase clouds and the spectra, each channel as one shape of columns, dots or lines.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -16,24 +16,21 @@ using graphics::IGui;
 namespace {
 
 constexpr int kHistory = Korvel::kHistorySamples;
-constexpr int kPhasePoints = 1024;
 constexpr double kPhaseAngle = 0.7853981625;
+const double kPhaseCos = std::cos(kPhaseAngle);
+const double kPhaseSin = std::sin(kPhaseAngle);
 
 // NaN goes to the low end, so samples that are not numbers still land inside the graph.
 float ClampY(float v, float lo, float hi) noexcept { return v > lo ? (v < hi ? v : hi) : lo; }
 
-// Many one-pixel lines (or dots) of one colour go to the backend as a few paths, each
-// stroked (or filled) once: far cheaper than a draw call per line, with the same geometry.
-// Paths are kept short, since the rasteriser's cost grows faster than their length.
+// Many one-unit lines of one colour go to the backend as a few paths, each stroked once: far
+// cheaper than a draw call per line, with the same geometry. Paths are kept short, since the
+// rasteriser's cost grows faster than their length.
 class Batch {
 public:
   static constexpr int kPerPath = 64;
 
-  // A thickness of 0 strokes hairlines: one device pixel wide at any scale.
-  Batch(IGui& gui, const IColour& batchColour, bool filled = false, float strokeThickness = 1.0f)
-      : g(gui), colour(batchColour), fill(filled), thickness(strokeThickness) {
-    g.PathClear();
-  }
+  Batch(IGui& gui, const IColour& batchColour) : g(gui), colour(batchColour) { g.PathClear(); }
   ~Batch() { Flush(); }
   Batch(const Batch&) = delete;
   Batch& operator=(const Batch&) = delete;
@@ -43,26 +40,17 @@ public:
     g.PathLineTo(x2, y2);
     if (++count == kPerPath) Flush();
   }
-  void Dot(float x, float y) {
-    g.PathRect({x, y, x + 1.0f, y + 1.0f});
-    if (++count == kPerPath) Flush();
-  }
 
 private:
   void Flush() {
     if (count == 0) return;
-    if (fill)
-      g.PathFill(graphics::IPaintPattern::Solid(colour));
-    else
-      g.PathStroke(graphics::IPaintPattern::Solid(colour), thickness);
+    g.PathStroke(graphics::IPaintPattern::Solid(colour), 1.0f);
     g.PathClear();
     count = 0;
   }
 
   IGui& g;
   IColour colour;
-  bool fill;
-  float thickness;
   int count = 0;
 };
 
@@ -128,14 +116,9 @@ void KorvelGraph::DrawTimeTrace(IGui& g, const KorvelChannel& channel, int c, in
     std::memmove(bottom, bottom + cols, kept * sizeof(float));
     ReduceColumns(p, k, top + kept, bottom + kept, cols);
   }
-  // Each column is drawn as vertical lines through the centres of its device pixel columns (one
-  // hairline per device pixel of the unit), reaching halfway to its neighbours' edges: the
-  // pixels the lines joining the columns' tops and bottoms would cover, without those long
-  // slanted lines, which the rasteriser blends two pixels a row, and without wide strokes,
-  // which it fills as polygons. Both cost many times more than straight hairlines.
-  const float s = g.BackingScale() > 0.0f ? g.BackingScale() : 1.0f;
-  const int strands = std::clamp(static_cast<int>(std::ceil(s - 0.01f)), 1, 8);
-  Batch lines(g, colour, false, 0.0f);
+  // The envelope is one filled shape: each column spans its top and bottom, reaching halfway to
+  // its neighbours' edges, so that it covers the pixels the lines joining the columns would. The
+  // rasteriser fills it row by row in long spans, far cheaper than a line per pixel column.
   for (int i = 0; i < w; ++i) {
     float hi = top[i], lo = bottom[i];
     if (i > 0) {
@@ -146,12 +129,10 @@ void KorvelGraph::DrawTimeTrace(IGui& g, const KorvelChannel& channel, int c, in
       hi = std::min(hi, (top[i] + top[i + 1]) * 0.5f);
       lo = std::max(lo, (bottom[i] + bottom[i + 1]) * 0.5f);
     }
-    lo = std::max(lo, hi + 1.0f);
-    for (int strand = 0; strand < strands; ++strand) {
-      const float x = static_cast<float>(i) + l + (static_cast<float>(strand) + 0.5f) / s;
-      lines.Line(x, hi, x, lo);
-    }
+    spanTop[static_cast<size_t>(i)] = hi;
+    spanBottom[static_cast<size_t>(i)] = std::max(lo, hi + 1.0f);
   }
+  g.FillColumns(colour, l, spanTop.data(), spanBottom.data(), w);
 }
 
 void KorvelGraph::ReduceColumns(const float* s, int k, float* top, float* bottom, int cols) const noexcept {
@@ -181,10 +162,9 @@ bool KorvelGraph::PhasePoint(double a, double b, int& px, int& py) const noexcep
   const double xs = (r - l) / range * 0.5;
   const double ys = (bottom - t) / range;
   const double cx = (r + l) * 0.5;
-  const double theta = std::atan2(a, b) - kPhaseAngle;
-  const double m = std::sqrt(a * a + b * b);
-  double sx = std::sin(theta) * m;
-  double sy = std::cos(theta) * m;
+  // The pair turned by the phase angle: (sin, cos) of (atan2(a, b) − angle) times its length.
+  double sx = a * kPhaseCos - b * kPhaseSin;
+  double sy = b * kPhaseCos + a * kPhaseSin;
   if (sy < 0.0) {
     sx = -sx;
     sy = -sy;
@@ -203,11 +183,14 @@ void KorvelGraph::DrawPhase(IGui& g, const KorvelChannel& chA, const KorvelChann
   if (!a || !b) return;
   const IColour colour{255, (chA.colour.red + chB.colour.red) / 2, (chA.colour.green + chB.colour.green) / 2,
                        (chA.colour.blue + chB.colour.blue) / 2};
-  Batch dots(g, colour, true);
-  for (int i = kHistory - kPhasePoints; i < kHistory; ++i) {
+  int count = 0;
+  for (int i = kHistory - kPhaseDots; i < kHistory; ++i) {
     int px = 0, py = 0;
-    if (PhasePoint(a[i], b[i], px, py)) dots.Dot(static_cast<float>(px), static_cast<float>(py));
+    if (!PhasePoint(a[i], b[i], px, py)) continue;
+    const auto x = static_cast<float>(px), y = static_cast<float>(py);
+    phaseDots[static_cast<size_t>(count++)] = {x, y, x + 1.0f, y + 1.0f};
   }
+  g.FillRects(colour, phaseDots.data(), count);
 }
 
 void KorvelGraph::DrawSpectrum(IGui& g, const KorvelChannel& channel) {
@@ -223,10 +206,12 @@ void KorvelGraph::DrawSpectrum(IGui& g, const KorvelChannel& channel) {
   const IColour fill = ChannelColour(channel);
   const IColour line{255, fill.R, fill.G, fill.B};
   const auto yOf = [&](int i) { return std::max(t, (b - 1.0f) - std::sqrt(std::max(cols[i], 0.0f)) * gain); };
-  {
-    Batch bars(g, fill);
-    for (int i = 0; i < w; ++i) bars.Line(static_cast<float>(i) + l, yOf(i), static_cast<float>(i) + l, b - 1.0f);
+  // One bar per column, centred on its left edge, down to the bottom line: filled as one shape.
+  for (int i = 0; i < w; ++i) {
+    spanTop[static_cast<size_t>(i)] = yOf(i);
+    spanBottom[static_cast<size_t>(i)] = b - 1.0f;
   }
+  g.FillColumns(fill, l - 0.5f, spanTop.data(), spanBottom.data(), w);
   // The outline over the filled columns.
   Batch outline(g, line);
   for (int i = 1; i < w; ++i) outline.Line(static_cast<float>(i - 1) + l, yOf(i - 1), static_cast<float>(i) + l, yOf(i));

@@ -1,6 +1,7 @@
 #pragma once
 // A headless UI that records the lines and filled rectangles a control draws instead of
 // painting them, at the level of the path primitives (so batched paths count line by line).
+// Filled columns count as the vertical lines through their centres.
 #include <algorithm>
 #include <vector>
 
@@ -51,6 +52,13 @@ public:
       rects.push_back(box);
     }
     PathClear();
+  }
+  void FillColumns(const graphics::IColour& colour, float left, const float* tops, const float* bottoms,
+                   int n) override {
+    for (int i = 0; i < n; ++i) {
+      const float x = left + static_cast<float>(i) + 0.5f;
+      lines.push_back({colour, x, tops[i], x, bottoms[i]});
+    }
   }
   void Clear() {
     lines.clear();
