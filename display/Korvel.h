@@ -46,6 +46,10 @@ public:
   // [editor-thread] Applies a requested FFT size, and refreshes the domain-dependent display
   // when asked to.
   void ApplyPendingSettings();
+  // [editor-thread] The display tick, before the UI looks for what to draw: applies pending
+  // settings and has the graph drawn when new audio or a changed setting waits for it. With
+  // neither, nothing is drawn or copied.
+  void OnDisplayTick();
   // [thread-safe] The level read-out's text: dB with one decimal, or "-oo" at or below 0.0001.
   static void FormatLevel(double level, framework::ShortText& text);
   // [editor-thread] Freezes or runs the graph (unfreezing removes its marker); updateButton

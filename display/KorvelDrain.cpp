@@ -96,6 +96,14 @@ void Korvel::ApplyPendingSettings() {
   if (graphics::IControl* graph = EditorControl(KorvelControl::Graph)) graph->MarkDirty(false);
 }
 
+void Korvel::OnDisplayTick() {
+  ApplyPendingSettings();
+  const bool changed = pictureChanged.exchange(0, std::memory_order_acq_rel) != 0;
+  auto* graph = static_cast<KorvelGraph*>(EditorControl(KorvelControl::Graph));
+  if (graph && (changed || (!graph->Frozen() && pendingFrames.load(std::memory_order_relaxed) != 0)))
+    graph->MarkDirty(false);
+}
+
 void Korvel::SetFrozen(bool frozen, bool updateButton) {
   framework::DenormalGuard denormals;
   if (auto* graph = static_cast<KorvelGraph*>(EditorControl(KorvelControl::Graph))) graph->SetFrozenState(frozen);

@@ -101,7 +101,6 @@ void KorvelGraph::Draw(IGui& g) {
   DrawMarker(g);
   HandTip();
   fullRedraw = false;
-  if (!frozen) MarkDirty(false);
 }
 
 void KorvelGraph::DrawChannels(IGui& g, int newFrames) {

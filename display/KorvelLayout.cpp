@@ -103,5 +103,5 @@ void Korvel::BuildEditorLayout(graphics::IGui& gui) {
   const bool time = domain.load(std::memory_order_relaxed) == static_cast<int>(DisplayDomain::Time);
   if (graphics::IControl* span = EditorControl(KorvelControl::SpanReadout)) span->SetHidden(!time);
   if (graphics::IControl* hold = EditorControl(KorvelControl::HoldHandle)) hold->SetHidden(!time);
-  gui.SetTickHook([this] { ApplyPendingSettings(); });
+  gui.SetTickHook([this] { OnDisplayTick(); });
 }

@@ -106,15 +106,18 @@ void KorvelEngine::OnParamChange(int paramIdx) {
     case KorvelParam::Input3:
     case KorvelParam::Input4:
       channels.Get(paramIdx - ParamIdx(KorvelParam::Input1))->enabled.store(value >= 0.5, relaxed);
+      pictureChanged.exchange(1, std::memory_order_acq_rel);
       break;
     case KorvelParam::Delay1:
     case KorvelParam::Delay2:
     case KorvelParam::Delay3:
     case KorvelParam::Delay4:
       channels.Get(paramIdx - ParamIdx(KorvelParam::Delay1))->delayMs.store(value, relaxed);
+      pictureChanged.exchange(1, std::memory_order_acq_rel);
       break;
     case KorvelParam::Hold:
       holdDb.store(value, relaxed);
+      pictureChanged.exchange(1, std::memory_order_acq_rel);
       break;
     case KorvelParam::FftSize:
       requestedFftSize.store(1 << (static_cast<int>(value) + 8), relaxed);
@@ -127,6 +130,7 @@ void KorvelEngine::OnParamChange(int paramIdx) {
     case KorvelParam::Opacity: {
       const int32_t alpha = OpacityAlpha(value);
       for (KorvelChannel* channel : channels) channel->colour.alpha.store(alpha, relaxed);
+      pictureChanged.exchange(1, std::memory_order_acq_rel);
       break;
     }
     case KorvelParam::XZoomLow:

@@ -35,6 +35,9 @@ struct KorvelShared {
   std::atomic<uint8_t> displayDirty{1};
   std::atomic<uint8_t> fftSizeChanged{0};
   std::atomic<uint8_t> blendChanged{0};
+  // Raised for a setting the picture shows that leaves the axes as they are (inputs, delays,
+  // Hold, opacity), so that the display redraws it even when no audio arrives.
+  std::atomic<uint8_t> pictureChanged{0};
 };
 
 // The processor base is virtual: a binding derives from it too, to supply what it tells the host.

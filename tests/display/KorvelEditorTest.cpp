@@ -241,6 +241,37 @@ TEST_F(EditorTest, AFrozenEditorWithoutMouseActivityRepaintsNothing) {
   EXPECT_EQ(h.gui->PaintCount(), paints);
 }
 
+// With no new audio (the transport stopped) the editor paints nothing, until a setting the
+// picture shows changes; audio arriving again brings the frames back.
+TEST_F(EditorTest, WithoutNewAudioNothingIsPaintedUntilTheAudioOrAShownSettingChanges) {
+  OpenAndRun();
+  h.Tick();
+  const auto graphPainted = [&] {
+    if (!h.Tick()) return false;
+    for (const graphics::IRect& r : h.gui->LastPaintedPixels())
+      if (r.Contains(graphics::IRect{kL, kT, kR, kB})) return true;
+    return false;
+  };
+  const int paints = h.gui->PaintCount();
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(h.Tick()) << "tick " << i;
+  EXPECT_EQ(h.gui->PaintCount(), paints);
+  struct Change {
+    KorvelParam param;
+    double value;
+  };
+  for (const Change& c : {Change{KorvelParam::Opacity, 0.3}, Change{KorvelParam::Input2, 0.0},
+                          Change{KorvelParam::Delay1, 10.0}, Change{KorvelParam::Hold, -6.0},
+                          Change{KorvelParam::YZoom, 0.7}, Change{KorvelParam::Domain, 1.0}}) {
+    SCOPED_TRACE(ParamIdx(c.param));
+    h.HostSets(c.param, c.value);
+    EXPECT_TRUE(graphPainted()) << "the change is shown";
+    h.Tick();
+    EXPECT_FALSE(h.Tick()) << "and then nothing more";
+  }
+  h.Feed(800);
+  EXPECT_TRUE(graphPainted());
+}
+
 TEST_F(EditorTest, HoldHandleDragSetsTheHoldParameter) {
   OpenAndRun();
   const float cy = (49.0f + 369.0f) * 0.5f;

@@ -560,6 +560,34 @@ TEST_F(X11Window, HideShowAndCloseLeaveNoWindowBehind) {
   EXPECT_EQ(delegate.Graphics(), nullptr);
 }
 
+// Covered whole, or unmapped, the editor paints nothing; seen again, it paints what changed.
+TEST_F(X11Window, AnUnseenEditorPaintsNothingUntilItIsSeenAgain) {
+  const XId child = Open();
+  x11test::PumpTicks(Gui());
+  for (const bool covered : {true, false}) {
+    SCOPED_TRACE(covered ? "covered" : "unmapped");
+    XId cover = 0;
+    if (covered) {
+      cover = user->MakeParent(kWidth + 50, kHeight + 50);
+    } else {
+      XUnmapWindow(user->Display(), child);
+      user->Sync();
+    }
+    x11test::PumpTicks(Gui());
+    const int paints = Gui().PaintCount();
+    delegate.ShowParamInEditor(4, covered ? 0.9 : 0.2, true);
+    x11test::PumpTicks(Gui(), 5);
+    EXPECT_EQ(Gui().PaintCount(), paints);
+    if (covered) {
+      user->Destroy(cover);
+    } else {
+      XMapWindow(user->Display(), child);
+      user->Sync();
+    }
+    EXPECT_TRUE(x11test::PumpUntil(Gui(), [&] { return Gui().PaintCount() > paints; }));
+  }
+}
+
 TEST_F(X11Window, OpeningAndClosingAHundredTimesLeavesNothingOnTheServer) {
   const int clientsBefore = user->ClientCount();
   const XId otherParent = user->MakeParent(kWidth, kHeight);
