@@ -212,7 +212,6 @@ void KorvelGraph::DrawSpectrum(IGui& g, const KorvelChannel& channel) {
     spanBottom[static_cast<size_t>(i)] = b - 1.0f;
   }
   g.FillColumns(fill, l - 0.5f, spanTop.data(), spanBottom.data(), w);
-  // The outline over the filled columns.
-  Batch outline(g, line);
-  for (int i = 1; i < w; ++i) outline.Line(static_cast<float>(i - 1) + l, yOf(i - 1), static_cast<float>(i) + l, yOf(i));
+  // The outline over the filled columns, through their tops.
+  g.DrawColumnLine(line, l, spanTop.data(), w);
 }

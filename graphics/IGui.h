@@ -125,6 +125,10 @@ public:
   // and each pixel inside a column is blended once. Here they are filled as one shape; a backend
   // may blend them straight into its pixels.
   virtual void FillColumns(const IColour& colour, float left, const float* tops, const float* bottoms, int n);
+  // A line one unit thick through (left + i, ys[i]) for i = 0 … n − 1, its pieces joined
+  // round: a graph's outline. Here it is stroked as one path; a backend may blend it straight
+  // into its pixels.
+  virtual void DrawColumnLine(const IColour& colour, float left, const float* ys, int n);
   // Rectangles of one colour, each filled in turn; a backend may blend them straight into its pixels.
   virtual void FillRects(const IColour& colour, const IRect* rects, int n);
   // The text's width; rect becomes the box the text would occupy. Empty or null text: 0, rect untouched.

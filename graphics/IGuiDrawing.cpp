@@ -251,6 +251,16 @@ void IGui::FillPolygon(const IColour& colour, const float* xs, const float* ys, 
   PathFill(IPaintPattern::Solid(colour), {}, blend);
 }
 
+void IGui::DrawColumnLine(const IColour& colour, float left, const float* ys, int n) {
+  if (!ys || n < 2) return;
+  PathClear();
+  PathMoveTo(left, ys[0]);
+  for (int i = 1; i < n; ++i) PathLineTo(left + static_cast<float>(i), ys[i]);
+  IStrokeStyle joined;
+  joined.join = LineJoin::Round;
+  PathStroke(IPaintPattern::Solid(colour), 1.0f, joined);
+}
+
 void IGui::FillRects(const IColour& colour, const IRect* rects, int n) {
   if (!rects) return;
   for (int i = 0; i < n; ++i) FillRect(colour, rects[i]);

@@ -10,6 +10,7 @@
 #include "graphics/IFontInfo.h"
 #include "graphics/IGraphicsCaches.h"
 #include "graphics/IResources.h"
+#include "graphics/skia/ColumnLine.h"
 #include "graphics/skia/PixelBlend.h"
 #include "graphics/PlatformFont.h"
 #include "graphics/skia/PngEncoding.h"
@@ -322,6 +323,57 @@ void IGuiSkia::FillColumns(const IColour& colour, float left, const float* tops,
   if (split)
     BlendPixelSpans(pixels, pixelWidth * 4, clip,
                     {x0, w, columnTops.data() + count, columnBottoms.data() + count, columnWidths.data() + count}, colour);
+}
+
+// Each device pixel column looks at the line at four places across its width, and covers each
+// run of rows by the share of those places that see it (as the rasteriser shades a steep
+// line's sides). The runs do not overlap, so each is blended once.
+void IGuiSkia::DrawColumnLine(const IColour& colour, float left, const float* ys, int n) {
+  int x0, y0, x1, y1;
+  if (InnermostLayer() || !pathTransform.IsIdentity() || !ys || n < 2 || !DevicePixels(region, x0, y0, x1, y1)) {
+    IGui::DrawColumnLine(colour, left, ys, n);
+    return;
+  }
+  constexpr int kLooks = 4, kRuns = 2 * kLooks - 1;
+  const float s = BackingScale();
+  const auto count = static_cast<size_t>(x1 - x0);
+  for (std::vector<float>* v : {&columnTops, &columnBottoms, &columnWidths}) v->resize(std::max(v->size(), kRuns * count));
+  std::fill(columnWidths.begin(), columnWidths.begin() + static_cast<std::ptrdiff_t>(kRuns * count), 0.0f);
+  int runs = 0;
+  for (int x = x0; x < x1; ++x) {
+    const auto k = static_cast<size_t>(x - x0);
+    float tops[kLooks], bottoms[kLooks], edges[2 * kLooks];
+    int seen = 0;
+    for (int look = 0; look < kLooks; ++look) {
+      const float at = (static_cast<float>(x) + (static_cast<float>(look) + 0.5f) / kLooks) / s - left;
+      if (!ColumnLineSpan(ys, n, 1.0f, at, tops[seen], bottoms[seen])) continue;
+      edges[2 * seen] = tops[seen];
+      edges[2 * seen + 1] = bottoms[seen];
+      ++seen;
+    }
+    // At most eight edges: put in order by insertion.
+    for (int e = 1; e < 2 * seen; ++e)
+      for (int f = e; f > 0 && edges[f] < edges[f - 1]; --f) std::swap(edges[f], edges[f - 1]);
+    int run = 0;
+    for (int e = 0; e + 1 < 2 * seen; ++e) {
+      if (!(edges[e] < edges[e + 1])) continue;
+      const float middle = (edges[e] + edges[e + 1]) * 0.5f;
+      int covering = 0;
+      for (int look = 0; look < seen; ++look) covering += tops[look] <= middle && middle <= bottoms[look];
+      if (covering == 0) continue;
+      const size_t at = static_cast<size_t>(run++) * count + k;
+      columnTops[at] = edges[e] * s;
+      columnBottoms[at] = edges[e + 1] * s;
+      columnWidths[at] = static_cast<float>(covering) / kLooks;
+    }
+    runs = std::max(runs, run);
+  }
+  const int w = static_cast<int>(count);
+  for (int run = 0; run < runs; ++run) {
+    const size_t at = static_cast<size_t>(run) * count;
+    BlendPixelSpans(frameBuffer.data() + kHeaderBytes, pixelWidth * 4, {x0, y0, x1, y1},
+                    {x0, w, columnTops.data() + at, columnBottoms.data() + at, columnWidths.data() + at}, colour);
+  }
 }
 
 void IGuiSkia::FillRects(const IColour& colour, const IRect* rects, int n) {

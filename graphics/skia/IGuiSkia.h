@@ -83,6 +83,7 @@ public:
   // Straight into the frame when drawing on it untransformed; else as the UI fills them.
   void FillColumns(const IColour& colour, float left, const float* tops, const float* bottoms, int n) override;
   void FillRects(const IColour& colour, const IRect* rects, int n) override;
+  void DrawColumnLine(const IColour& colour, float left, const float* ys, int n) override;
   void PrepareRegion(const IRect& rect) override;
   bool SaveBackdrop(const IRect& area) override;
   bool RestoreBackdrop(const IRect& area) override;
@@ -118,7 +119,7 @@ private:
   // The kept backdrop: its frame-buffer pixels, row after row, and where they came from.
   std::vector<uint8_t> backdrop;
   int backdropX = 0, backdropY = 0, backdropW = 0, backdropH = 0;
-  // FillColumns' device columns (two passes' worth), sized once per editor size.
+  // The direct fills' device columns (up to seven passes' worth), sized once per editor size.
   std::vector<float> columnTops;
   std::vector<float> columnBottoms;
   std::vector<float> columnWidths;

@@ -224,6 +224,7 @@ TEST_F(Pixels, ColumnsAndDotsBlendAsSkiaDrawsTheSameShapes) {
     SCOPED_TRACE(c.name);
     graphicstest::TestDelegate otherDelegate;
     IGuiHeadless skia{otherDelegate, 200, 100, 60, 1.0f};
+    skia.DrawResize();
     for (IGuiHeadless* gui : {&g, &skia}) {
       gui->SetScreenScale(c.scale);
       gui->PathSetTransform({});
@@ -268,6 +269,37 @@ TEST_F(Pixels, ColumnsAndDotsBlendAsSkiaDrawsTheSameShapes) {
   EXPECT_NEAR(static_cast<int>(g.PixelAt(21, 20) >> 8 & 0xFF), 128, 2);
   EXPECT_EQ(g.PixelAt(99, 50), 0xFF00FF00u);
   EXPECT_EQ(g.PixelAt(100, 50), 0xFF000000u) << "outside the region";
+}
+
+// A line through column tops, blended column by column, covers what Skia's round-joined stroke
+// of it covers: flat runs, slopes, a one-column spike and the ends, at scales 1 and 2. The
+// shading of steep sides and sharp joins differs by up to a third of a pixel's coverage
+// (the columns look at four places across a pixel), never more: a piece out of place would.
+TEST_F(Pixels, AColumnLineCoversWhatItsStrokeCovers) {
+  const std::vector<float> ys = {40, 40, 40.5f, 42, 45, 44, 10, 44, 43.25f, 43, 30, 31, 32, 33, 60, 60, 59.5f};
+  for (const float scale : {1.0f, 2.0f}) {
+    SCOPED_TRACE(scale);
+    graphicstest::TestDelegate otherDelegate;
+    IGuiHeadless skia{otherDelegate, 200, 100, 60, 1.0f};
+    skia.DrawResize();
+    for (IGuiHeadless* gui : {&g, &skia}) {
+      gui->SetScreenScale(scale);
+      gui->PathSetTransform({});
+      gui->PrepareRegion({0, 0, 200, 100});
+      gui->FillRect({255, 0, 0, 0}, {0, 0, 200, 100});
+    }
+    const IColour white{255, 255, 255, 255};
+    g.DrawColumnLine(white, 30, ys.data(), static_cast<int>(ys.size()));
+    skia.IGui::DrawColumnLine(white, 30, ys.data(), static_cast<int>(ys.size()));
+    int worst = 0;
+    for (int y = 0; y < g.PixelHeight(); ++y)
+      for (int x = 0; x < g.PixelWidth(); ++x)
+        worst = std::max(worst, std::abs(static_cast<int>(g.PixelAt(x, y) & 0xFF) - static_cast<int>(skia.PixelAt(x, y) & 0xFF)));
+    EXPECT_LE(worst, 85);
+    // The flat run at y 40 covers rows 39.5 … 40.5: two half rows at 1, two whole ones at 2.
+    EXPECT_NEAR(static_cast<int>(g.PixelAt(static_cast<int>(30 * scale), static_cast<int>(40 * scale)) & 0xFF),
+                scale == 2.0f ? 255 : 128, 1);
+  }
 }
 
 TEST_F(Pixels, TextIsMeasuredAndDrawnWithTheEmbeddedFont) {
