@@ -10,16 +10,15 @@
 
 #include "clap/ClapDefs.h"
 #include "modules/KorvelOffscreenWindow.h"
+#include "tools/host/ClapAudioBuffers.h"
+#include "tools/host/ClapParamLookup.h"
 
 class OffscreenHost {
 public:
-  static constexpr int kChannels = 4;
+  static constexpr int kChannels = ClapAudioBuffers::kSources;
   static constexpr uint32_t kMaxFrames = 512;
 
-  struct ParamSetting {
-    clap_id id = 0;
-    double value = 0.0;
-  };
+  using ParamSetting = ClapParamSetting;
 
   OffscreenHost();
   ~OffscreenHost();
@@ -28,11 +27,10 @@ public:
 
   // Makes and initialises the factory's first plug-in; false with the reason in error.
   bool Create(const clap_plugin_factory_t* factory, std::string& error);
-  // The parameter named (exactly, else ignoring case) or numbered by `key`, and the value
-  // `text` means for it: for a stepped parameter one of its texts or a plain value, for a
-  // continuous one its text or a number in its units ("Hold=-10"). False with the reason
-  // for an unknown parameter, an unreadable value or one outside the parameter's range.
-  bool ResolveParam(const std::string& key, const std::string& text, ParamSetting& setting, std::string& error);
+  // The parameter `key` names and the value `text` means for it (ResolveClapParam).
+  bool ResolveParam(const std::string& key, const std::string& text, ParamSetting& setting, std::string& error) {
+    return ResolveClapParam(plugin, key, text, setting, error);
+  }
   // activate and start_processing; the audio buffers follow the plug-in's input ports.
   bool Activate(double sampleRate, std::string& error);
   // create, set_parent with the offscreen record, then the size for the draw scale.
@@ -83,12 +81,7 @@ private:
   clap_window_t clapWindow{};
 
   // Input channels in port order take source channels 0, 1, 2, 3; any further are silent.
-  std::vector<clap_audio_buffer_t> inputs, outputs;
-  std::vector<std::vector<float*>> inputPointers;
-  std::vector<std::vector<float>> inputData;
-  std::vector<std::vector<float*>> outputPointers;
-  std::vector<std::vector<float>> outputData;
-  std::vector<int> inputSource;  // per input channel, in port order: source channel or -1
+  ClapAudioBuffers buffers;
 
   int framesPainted = 0;
   std::vector<uint8_t> pixels;
