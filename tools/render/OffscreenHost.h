@@ -1,7 +1,7 @@
 #pragma once
 // The render tool's CLAP host: one plug-in instance from a module's factory, driven on the
 // calling thread as a host's main and audio threads would drive it. It offers the plug-in
-// log, thread-check, params, gui and timer support, opens the editor in Korvel's offscreen
+// what ClapHostRecord offers, opens the editor in Korvel's offscreen
 // window API, streams audio blocks with parameter events, fires the plug-in's timers and
 // keeps the last frame the editor painted. [main-thread] (everything, on one thread)
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "clap/ClapDefs.h"
 #include "modules/KorvelOffscreenWindow.h"
 #include "tools/host/ClapAudioBuffers.h"
+#include "tools/host/ClapHostRecord.h"
 #include "tools/host/ClapParamLookup.h"
 
 class OffscreenHost {
@@ -40,7 +41,9 @@ public:
   // Fires every timer the plug-in registered, once.
   void FireTimers();
   // The period of the plug-in's first timer in milliseconds, or 0 without one.
-  uint32_t TimerPeriodMs() const noexcept { return timers.empty() ? 0 : timers.front().periodMs; }
+  uint32_t TimerPeriodMs() const noexcept {
+    return record.Timers().empty() ? 0 : record.Timers().front().periodMs;
+  }
 
   // The last frame the editor painted: top-down premultiplied BGRA.
   int FramesPainted() const noexcept { return framesPainted; }
@@ -50,12 +53,6 @@ public:
   int FrameRowBytes() const noexcept { return frameRowBytes; }
 
 private:
-  struct Timer {
-    clap_id id;
-    uint32_t periodMs;
-  };
-
-  static OffscreenHost& Of(const clap_host_t* host) { return *static_cast<OffscreenHost*>(host->host_data); }
   static void OnFrame(void* context, const uint8_t* frame, uint32_t width, uint32_t height, uint32_t rowBytes);
   template <class Extension>
   const Extension* Ext(const char* id) const {
@@ -63,14 +60,7 @@ private:
   }
   void Shutdown() noexcept;
 
-  clap_host_t host{};
-  clap_host_log_t log{};
-  clap_host_thread_check_t threadCheck{};
-  clap_host_params_t params{};
-  clap_host_gui_t gui{};
-  clap_host_timer_support_t timerSupport{};
-  std::vector<Timer> timers;
-  clap_id nextTimer = 1;
+  ClapHostRecord record{"korvel-render"};
 
   const clap_plugin_t* plugin = nullptr;
   bool active = false;
