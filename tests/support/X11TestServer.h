@@ -30,6 +30,8 @@ public:
   const std::string& Failure() const noexcept { return failure; }
   // ":N"
   const std::string& Name() const noexcept { return name; }
+  // The server's process, whose CPU time a benchmark counts in what the editor costs.
+  int Pid() const noexcept { return pid; }
 
 private:
   int pid = -1;

@@ -1,7 +1,7 @@
 #pragma once
 // The render tool's CLAP host: one plug-in instance from a module's factory, driven on the
 // calling thread as a host's main and audio threads would drive it. It offers the plug-in
-// log, thread-check, params, gui and timer support, opens the editor in Korvel's offscreen
+// what ClapHostRecord offers, opens the editor in Korvel's offscreen
 // window API, streams audio blocks with parameter events, fires the plug-in's timers and
 // keeps the last frame the editor painted. [main-thread] (everything, on one thread)
 #include <cstdint>
@@ -10,16 +10,16 @@
 
 #include "clap/ClapDefs.h"
 #include "modules/KorvelOffscreenWindow.h"
+#include "tools/host/ClapAudioBuffers.h"
+#include "tools/host/ClapHostRecord.h"
+#include "tools/host/ClapParamLookup.h"
 
 class OffscreenHost {
 public:
-  static constexpr int kChannels = 4;
+  static constexpr int kChannels = ClapAudioBuffers::kSources;
   static constexpr uint32_t kMaxFrames = 512;
 
-  struct ParamSetting {
-    clap_id id = 0;
-    double value = 0.0;
-  };
+  using ParamSetting = ClapParamSetting;
 
   OffscreenHost();
   ~OffscreenHost();
@@ -28,11 +28,10 @@ public:
 
   // Makes and initialises the factory's first plug-in; false with the reason in error.
   bool Create(const clap_plugin_factory_t* factory, std::string& error);
-  // The parameter named (exactly, else ignoring case) or numbered by `key`, and the value
-  // `text` means for it: for a stepped parameter one of its texts or a plain value, for a
-  // continuous one its text or a number in its units ("Hold=-10"). False with the reason
-  // for an unknown parameter, an unreadable value or one outside the parameter's range.
-  bool ResolveParam(const std::string& key, const std::string& text, ParamSetting& setting, std::string& error);
+  // The parameter `key` names and the value `text` means for it (ResolveClapParam).
+  bool ResolveParam(const std::string& key, const std::string& text, ParamSetting& setting, std::string& error) {
+    return ResolveClapParam(plugin, key, text, setting, error);
+  }
   // activate and start_processing; the audio buffers follow the plug-in's input ports.
   bool Activate(double sampleRate, std::string& error);
   // create, set_parent with the offscreen record, then the size for the draw scale.
@@ -42,7 +41,9 @@ public:
   // Fires every timer the plug-in registered, once.
   void FireTimers();
   // The period of the plug-in's first timer in milliseconds, or 0 without one.
-  uint32_t TimerPeriodMs() const noexcept { return timers.empty() ? 0 : timers.front().periodMs; }
+  uint32_t TimerPeriodMs() const noexcept {
+    return record.Timers().empty() ? 0 : record.Timers().front().periodMs;
+  }
 
   // The last frame the editor painted: top-down premultiplied BGRA.
   int FramesPainted() const noexcept { return framesPainted; }
@@ -52,12 +53,6 @@ public:
   int FrameRowBytes() const noexcept { return frameRowBytes; }
 
 private:
-  struct Timer {
-    clap_id id;
-    uint32_t periodMs;
-  };
-
-  static OffscreenHost& Of(const clap_host_t* host) { return *static_cast<OffscreenHost*>(host->host_data); }
   static void OnFrame(void* context, const uint8_t* frame, uint32_t width, uint32_t height, uint32_t rowBytes);
   template <class Extension>
   const Extension* Ext(const char* id) const {
@@ -65,14 +60,7 @@ private:
   }
   void Shutdown() noexcept;
 
-  clap_host_t host{};
-  clap_host_log_t log{};
-  clap_host_thread_check_t threadCheck{};
-  clap_host_params_t params{};
-  clap_host_gui_t gui{};
-  clap_host_timer_support_t timerSupport{};
-  std::vector<Timer> timers;
-  clap_id nextTimer = 1;
+  ClapHostRecord record{"korvel-render"};
 
   const clap_plugin_t* plugin = nullptr;
   bool active = false;
@@ -83,12 +71,7 @@ private:
   clap_window_t clapWindow{};
 
   // Input channels in port order take source channels 0, 1, 2, 3; any further are silent.
-  std::vector<clap_audio_buffer_t> inputs, outputs;
-  std::vector<std::vector<float*>> inputPointers;
-  std::vector<std::vector<float>> inputData;
-  std::vector<std::vector<float*>> outputPointers;
-  std::vector<std::vector<float>> outputData;
-  std::vector<int> inputSource;  // per input channel, in port order: source channel or -1
+  ClapAudioBuffers buffers;
 
   int framesPainted = 0;
   std::vector<uint8_t> pixels;

@@ -11,7 +11,7 @@
 
 #include "graphics/skia/PngEncoding.h"
 #include "tools/render/AudioSource.h"
-#include "tools/render/ClapModule.h"
+#include "tools/host/ClapModule.h"
 #include "tools/render/OffscreenHost.h"
 #include "tools/render/RenderOptions.h"
 

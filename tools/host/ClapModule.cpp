@@ -1,4 +1,4 @@
-#include "tools/render/ClapModule.h"
+#include "tools/host/ClapModule.h"
 
 #include <dlfcn.h>
 
