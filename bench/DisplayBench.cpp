@@ -27,6 +27,7 @@ public:
   void PathFill(const graphics::IPaintPattern&, const graphics::IFillStyle&, const graphics::IBlendSpec*) override {}
   void FillColumns(const graphics::IColour&, float, const float*, const float*, int) override {}
   void FillRects(const graphics::IColour&, const graphics::IRect*, int) override {}
+  void DrawColumnLine(const graphics::IColour&, float, const float*, int) override {}
 };
 
 struct Setup {
