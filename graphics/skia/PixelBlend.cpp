@@ -24,7 +24,8 @@ struct alignas(16) StripRows {
   int32_t topCover[kLanes] = {};
   int32_t bottomRow[kLanes] = {-1, -1, -1, -1};
   int32_t bottomCover[kLanes] = {};
-  int from = 0, to = 0;  // the rows any lane touches
+  int from = 0, to = 0;          // the rows any lane touches
+  int whole0 = 0, whole1 = 0;    // the rows every lane covers whole
 };
 
 // False for a span that is not finite or covers nothing inside the clip.
@@ -65,6 +66,16 @@ __m128i CoverageAt(const StripRows& s, int y) noexcept {
   __m128i cover = _mm_and_si128(inside, Load(s.fullCover));
   cover = _mm_add_epi32(cover, _mm_and_si128(_mm_cmpeq_epi32(Load(s.topRow), row), Load(s.topCover)));
   return _mm_add_epi32(cover, _mm_and_si128(_mm_cmpeq_epi32(Load(s.bottomRow), row), Load(s.bottomCover)));
+}
+
+// Source over at full coverage for four pixels: src + dst × keep / 256, keep = 256 − src alpha.
+void BlendFourWhole(uint8_t* p, __m128i colour16, __m128i keep16) noexcept {
+  const __m128i zero = _mm_setzero_si128();
+  auto* at = reinterpret_cast<__m128i*>(p);
+  const __m128i dst = _mm_loadu_si128(at);
+  const __m128i lo = _mm_add_epi16(colour16, _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), keep16), 8));
+  const __m128i hi = _mm_add_epi16(colour16, _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), keep16), 8));
+  _mm_storeu_si128(at, _mm_packus_epi16(lo, hi));
 }
 
 // Source over for two pixels in 16-bit lanes: src × c + dst × (256 − src alpha × c), / 256.
@@ -136,6 +147,7 @@ void BlendPixelSpans(uint8_t* pixels, int rowBytes, const PixelClip& clip, const
   const __m128i colour16 = _mm_setr_epi16(premul(colour.B), premul(colour.G), premul(colour.R),
                                           static_cast<short>(alpha), premul(colour.B), premul(colour.G),
                                           premul(colour.R), static_cast<short>(alpha));
+  const __m128i keep16 = _mm_set1_epi16(static_cast<short>(256 - alpha));
   StripRows strips[kStripsPerPass];
   for (int passX = x0; passX < x1; passX += kLanes * kStripsPerPass) {
     const int passEnd = std::min(x1, passX + kLanes * kStripsPerPass);
@@ -146,11 +158,20 @@ void BlendPixelSpans(uint8_t* pixels, int rowBytes, const PixelClip& clip, const
       s = StripRows{};
       s.from = clip.y1;
       s.to = clip.y0;
+      s.whole0 = clip.y0;
+      s.whole1 = clip.y1;
       for (int k = 0; k < kLanes; ++k) {
         const int x = passX + n * kLanes + k;
         const int i = x - spans.firstColumn;
-        const float width = spans.widths ? spans.widths[i] : 1.0f;
-        if (x >= passEnd || !Place(spans.tops[i], spans.bottoms[i], width, clip, s, k)) continue;
+        const bool placed = x < passEnd && Place(spans.tops[i], spans.bottoms[i], spans.widths ? spans.widths[i] : 1.0f,
+                                                 clip, s, k);
+        if (placed && s.fullCover[k] == 256) {
+          s.whole0 = std::max(s.whole0, s.full0[k]);
+          s.whole1 = std::min(s.whole1, s.full1[k]);
+        } else {
+          s.whole1 = s.whole0;  // a lane without whole rows at full coverage
+        }
+        if (!placed) continue;
         s.from = std::min(s.from, s.topRow[k] >= 0 ? s.topRow[k] : s.full0[k]);
         s.to = std::max(s.to, s.bottomRow[k] >= 0 ? s.bottomRow[k] + 1 : std::max(s.full1[k], s.topRow[k] + 1));
       }
@@ -164,6 +185,10 @@ void BlendPixelSpans(uint8_t* pixels, int rowBytes, const PixelClip& clip, const
         const StripRows& s = strips[n];
         if (y < s.from || y >= s.to) continue;
         const int x = passX + n * kLanes;
+        if (s.whole0 <= y && y < s.whole1) {
+          BlendFourWhole(row + static_cast<std::ptrdiff_t>(x) * 4, colour16, keep16);
+          continue;
+        }
         const __m128i cover = CoverageAt(s, y);
         if (x + kLanes <= passEnd) {
           BlendFour(row + static_cast<std::ptrdiff_t>(x) * 4, colour16, cover);
