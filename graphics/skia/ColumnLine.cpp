@@ -17,8 +17,16 @@ void Cover(float lo, float hi, float& top, float& bottom, bool& any) noexcept {
 
 }  // namespace
 
-bool ColumnLineSpan(const float* ys, int n, float width, float x, float& top, float& bottom) noexcept {
-  if (!ys || n < 2 || !(width > 0.0f) || !std::isfinite(x)) return false;
+void ColumnLineReaches(const float* ys, int n, float width, float* reaches) noexcept {
+  for (int j = 0; j + 1 < n; ++j) {
+    const float m = ys[j + 1] - ys[j];
+    reaches[j] = width * 0.5f * std::sqrt(1.0f + m * m);
+  }
+}
+
+bool ColumnLineSpan(const float* ys, const float* reaches, int n, float width, float x, float& top,
+                    float& bottom) noexcept {
+  if (!ys || !reaches || n < 2 || !(width > 0.0f) || !std::isfinite(x)) return false;
   const float half = width * 0.5f;
   const int at = static_cast<int>(std::floor(x));
   bool any = false;
@@ -28,15 +36,15 @@ bool ColumnLineSpan(const float* ys, int n, float width, float x, float& top, fl
     const float y0 = ys[j], m = ys[j + 1] - ys[j];
     if (!std::isfinite(y0) || !std::isfinite(m)) continue;
     const float u = x - static_cast<float>(j);
-    const float length = std::sqrt(1.0f + m * m);
+    const float squared = 1.0f + m * m;
     // Across the piece: within half the width of its middle line.
-    float lo = y0 + m * u - half * length, hi = y0 + m * u + half * length;
+    float lo = y0 + m * u - reaches[j], hi = y0 + m * u + reaches[j];
     // Along it: between its two butt ends, u + m (y − y0) in [0, 1 + m²].
     if (m > 0.0f) {
       lo = std::max(lo, y0 - u / m);
-      hi = std::min(hi, y0 + (length * length - u) / m);
+      hi = std::min(hi, y0 + (squared - u) / m);
     } else if (m < 0.0f) {
-      lo = std::max(lo, y0 + (length * length - u) / m);
+      lo = std::max(lo, y0 + (squared - u) / m);
       hi = std::min(hi, y0 - u / m);
     } else if (u < 0.0f || u > 1.0f) {
       continue;

@@ -338,6 +338,8 @@ void IGuiSkia::DrawColumnLine(const IColour& colour, float left, const float* ys
   const float s = BackingScale();
   const auto count = static_cast<size_t>(x1 - x0);
   for (std::vector<float>* v : {&columnTops, &columnBottoms, &columnWidths}) v->resize(std::max(v->size(), kRuns * count));
+  lineReaches.resize(std::max(lineReaches.size(), static_cast<size_t>(n)));
+  ColumnLineReaches(ys, n, 1.0f, lineReaches.data());
   std::fill(columnWidths.begin(), columnWidths.begin() + static_cast<std::ptrdiff_t>(kRuns * count), 0.0f);
   int runs = 0;
   for (int x = x0; x < x1; ++x) {
@@ -346,7 +348,7 @@ void IGuiSkia::DrawColumnLine(const IColour& colour, float left, const float* ys
     int seen = 0;
     for (int look = 0; look < kLooks; ++look) {
       const float at = (static_cast<float>(x) + (static_cast<float>(look) + 0.5f) / kLooks) / s - left;
-      if (!ColumnLineSpan(ys, n, 1.0f, at, tops[seen], bottoms[seen])) continue;
+      if (!ColumnLineSpan(ys, lineReaches.data(), n, 1.0f, at, tops[seen], bottoms[seen])) continue;
       edges[2 * seen] = tops[seen];
       edges[2 * seen + 1] = bottoms[seen];
       ++seen;

@@ -123,6 +123,7 @@ private:
   std::vector<float> columnTops;
   std::vector<float> columnBottoms;
   std::vector<float> columnWidths;
+  std::vector<float> lineReaches;
   // FillRects' rectangles in device pixels.
   std::vector<IRect> deviceRects;
 };

@@ -178,29 +178,38 @@ void BlendPixelSpans(uint8_t* pixels, int rowBytes, const PixelClip& clip, const
       from = std::min(from, s.from);
       to = std::max(to, s.to);
     }
-    // Row after row, so that each row's pixels are reached once and in order.
-    for (int y = from; y < to; ++y) {
-      uint8_t* row = pixels + static_cast<std::ptrdiff_t>(y) * rowBytes;
-      for (int n = 0; n < count; ++n) {
-        const StripRows& s = strips[n];
-        if (y < s.from || y >= s.to) continue;
-        const int x = passX + n * kLanes;
-        if (s.whole0 <= y && y < s.whole1) {
-          BlendFourWhole(row + static_cast<std::ptrdiff_t>(x) * 4, colour16, keep16);
-          continue;
-        }
-        const __m128i cover = CoverageAt(s, y);
-        if (x + kLanes <= passEnd) {
-          BlendFour(row + static_cast<std::ptrdiff_t>(x) * 4, colour16, cover);
-          continue;
-        }
-        // The last columns of the clip: through a copy, so nothing past them is touched.
-        alignas(16) uint8_t four[16] = {};
-        const size_t bytes = static_cast<size_t>(passEnd - x) * 4;
-        std::memcpy(four, row + static_cast<std::ptrdiff_t>(x) * 4, bytes);
-        BlendFour(four, colour16, cover);
-        std::memcpy(row + static_cast<std::ptrdiff_t>(x) * 4, four, bytes);
+    // Row after row, so that tall spans reach each row's pixels in order; but where the spans
+    // are short beside the rows they spread over (a thin line), strip after strip.
+    long area = 0;
+    for (int n = 0; n < count; ++n) area += std::max(0, strips[n].to - strips[n].from);
+    const bool byStrip = area * 4 < static_cast<long>(to - from) * count;
+    const auto blend = [&](int n, int y) {
+      const StripRows& s = strips[n];
+      uint8_t* at = pixels + static_cast<std::ptrdiff_t>(y) * rowBytes + static_cast<std::ptrdiff_t>(passX + n * kLanes) * 4;
+      if (s.whole0 <= y && y < s.whole1) {
+        BlendFourWhole(at, colour16, keep16);
+        return;
       }
+      const __m128i cover = CoverageAt(s, y);
+      const int x = passX + n * kLanes;
+      if (x + kLanes <= passEnd) {
+        BlendFour(at, colour16, cover);
+        return;
+      }
+      // The last columns of the clip: through a copy, so nothing past them is touched.
+      alignas(16) uint8_t four[16] = {};
+      const size_t bytes = static_cast<size_t>(passEnd - x) * 4;
+      std::memcpy(four, at, bytes);
+      BlendFour(four, colour16, cover);
+      std::memcpy(at, four, bytes);
+    };
+    if (byStrip) {
+      for (int n = 0; n < count; ++n)
+        for (int y = strips[n].from; y < strips[n].to; ++y) blend(n, y);
+    } else {
+      for (int y = from; y < to; ++y)
+        for (int n = 0; n < count; ++n)
+          if (strips[n].from <= y && y < strips[n].to) blend(n, y);
     }
   }
 }
