@@ -1,7 +1,9 @@
-// Side-by-side speed of the forward complex FFT choices for the spectrum view, 256 … 16384 points:
+// Side-by-side speed of the forward FFT choices for the spectrum view, 256 … 16384 points:
 // ours (dsp/Fft.h), Debian's KissFFT, and FFTW as a reference only (GPL, never in the product).
 // Every transform starts from a fresh copy of the same input, as the analyser's work buffer does;
 // CopyOnly is that copy alone. AnalyserProcess is a whole frame of the analyser.
+// FftwReal is FFTW's real-to-complex transform of the same real signal, out of place as its
+// r2c interface expects (n floats in, n / 2 + 1 bins out).
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 #include <kiss_fft.h>
@@ -91,6 +93,24 @@ void Fftw(benchmark::State& state) {
   state.SetComplexityN(n);
 }
 
+void FftwReal(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  auto* in = static_cast<float*>(fftwf_malloc(sizeof(float) * n));
+  auto* out = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * (n / 2 + 1)));
+  fftwf_plan plan = fftwf_plan_dft_r2c_1d(n, in, out, FFTW_MEASURE);
+  const auto input = TestSignal(n);
+  for (auto _ : state) {
+    for (int i = 0; i < n; ++i) in[i] = input[i].real();
+    fftwf_execute(plan);
+    benchmark::DoNotOptimize(out);
+    benchmark::ClobberMemory();
+  }
+  fftwf_destroy_plan(plan);
+  fftwf_free(out);
+  fftwf_free(in);
+  state.SetComplexityN(n);
+}
+
 void AnalyserProcess(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   SpectrumAnalyser analyser;
@@ -108,4 +128,5 @@ BENCHMARK(CopyOnly)->RangeMultiplier(2)->Range(kFftMinSize, kFftMaxSize);
 BENCHMARK(OwnFft)->RangeMultiplier(2)->Range(kFftMinSize, kFftMaxSize)->Complexity(benchmark::oNLogN);
 BENCHMARK(KissFft)->RangeMultiplier(2)->Range(kFftMinSize, kFftMaxSize)->Complexity(benchmark::oNLogN);
 BENCHMARK(Fftw)->RangeMultiplier(2)->Range(kFftMinSize, kFftMaxSize)->Complexity(benchmark::oNLogN);
+BENCHMARK(FftwReal)->RangeMultiplier(2)->Range(kFftMinSize, kFftMaxSize)->Complexity(benchmark::oNLogN);
 BENCHMARK(AnalyserProcess)->RangeMultiplier(2)->Range(kFftMinSize, kFftMaxSize);
