@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kMaxBits = 14;
 static_assert(1 << kMaxBits == kFftMaxSize);
-constexpr int kMinBits = 8;
+constexpr int kMinBits = 7;  // the real transform of kFftMinSize points
 
 // Passes over blocks up to this many points run block by block, while the block stays in L1.
 constexpr int kChunk = 2048;
@@ -56,6 +56,8 @@ constexpr int AllTableFloats() noexcept {
 float passTables[AllTableFloats()];
 // Where each (radix, m) starts in passTables: [radix == 4][log2 m].
 int passTableStart[2][kMaxBits + 1];
+// For the real transform of n points, from float n/2 − 128 on (see RealTwiddles).
+float realRows[kFftMaxSize];
 // The kMaxBits-bit reversal of each index; shorter sizes shift it down.
 uint16_t bitReverse[kFftMaxSize];
 
@@ -64,12 +66,13 @@ std::atomic<bool> tablesReady{false};
 
 const double kPi = 3.141592653589793;
 
-// Writes e^(−2πi·r·j/n) for j … j + 3 at row.
-void StoreTwiddles(float* row, int j, int r, int n) {
+// Writes e^(−2πi·r·j/n) (times `scale` and rotated by −i when asked) for j … j + 3 at row.
+void StoreTwiddles(float* row, int j, int r, int n, double scale = 1.0, bool timesMinusI = false) {
   for (int lane = 0; lane < 4; ++lane) {
     const double a = -2.0 * kPi * r * (j + lane) / n;
-    row[lane] = static_cast<float>(std::cos(a));
-    row[4 + lane] = static_cast<float>(std::sin(a));
+    const double re = scale * std::cos(a), im = scale * std::sin(a);
+    row[lane] = static_cast<float>(timesMinusI ? im : re);
+    row[4 + lane] = static_cast<float>(timesMinusI ? -re : im);
   }
 }
 
@@ -89,6 +92,8 @@ void BuildTables() noexcept {
       for (int r = 1; r < radix; ++r) StoreTwiddles(passTables + used + 2 * (radix - 1) * j + 8 * (r - 1), j, r, radix * m);
     used += TableFloats(radix, m);
   });
+  for (int n = kFftMinSize; n <= kFftMaxSize; n *= 2)
+    for (int k = 1; k <= n / 4; k += 4) StoreTwiddles(realRows + n / 2 - 128 + 2 * (k - 1), k, 1, n, 0.5, true);
   tablesReady.store(true, std::memory_order_release);
 }
 
@@ -232,6 +237,24 @@ void Pass(float* d, int begin, int end, int m, int bits) noexcept {
 bool TablesReady() noexcept { return tablesReady.load(std::memory_order_acquire); }
 
 int Log2(int n) noexcept { return std::countr_zero(static_cast<unsigned>(n)); }
+
+const float* RealTwiddles(int n) noexcept { return realRows + n / 2 - 128; }
+
+// The 16 points of subsequence s are in[s + t·n/16], t = 0 … 15; four subsequences side by side
+// make one load per t. Their DFTs belong at block rev(s).
+void FirstPass(const float* in, float* d, int bits) noexcept {
+  const int columnBits = bits - 4, columns = 1 << columnBits;
+  for (int s = 0; s < columns; s += 4) {
+    const int block[4] = {Reverse(s, columnBits), Reverse(s + 1, columnBits), Reverse(s + 2, columnBits),
+                          Reverse(s + 3, columnBits)};
+    Dft16(
+        [&](int t) {
+          const float* p = in + 2 * (s + t * columns);
+          return Deinterleave(Load(p), Load(p + 4));
+        },
+        d, block);
+  }
+}
 
 // After the bit reversal, block c holds its 16 points in bit-reversed order; four blocks are
 // transposed so that each lane holds one.
