@@ -1,9 +1,9 @@
 // Side-by-side speed of the forward FFT choices for the spectrum view, 256 … 16384 points:
-// ours (dsp/Fft.h), Debian's KissFFT, and FFTW as a reference only (GPL, never in the product).
-// Every transform starts from a fresh copy of the same input, as the analyser's work buffer does;
-// CopyOnly is that copy alone. AnalyserProcess is a whole frame of the analyser.
-// FftwReal is FFTW's real-to-complex transform of the same real signal, out of place as its
-// r2c interface expects (n floats in, n / 2 + 1 bins out).
+// ours (dsp/RealFft.h, dsp/Fft.h), Debian's KissFFT, and FFTW as a reference only (GPL, never
+// in the product). Every transform starts from a fresh copy of the same input, as the analyser's
+// work buffer does; CopyOnly is that copy alone. The real transforms, ours and FFTW's r2c, are
+// out of place (n floats in, n / 2 + 1 bins out); the complex ones, ours, KissFFT's and FFTW's,
+// take the same signal with zero imaginary parts. AnalyserProcess is a whole frame of the analyser.
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 #include <kiss_fft.h>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dsp/Fft.h"
+#include "dsp/RealFft.h"
 #include "dsp/SpectrumAnalyser.h"
 
 namespace {
@@ -40,7 +41,7 @@ void CopyOnly(benchmark::State& state) {
   state.SetComplexityN(n);
 }
 
-void OwnFft(benchmark::State& state) {
+void OwnComplexFft(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   InitFftTables();
   const auto input = TestSignal(n);
@@ -74,7 +75,7 @@ void KissFft(benchmark::State& state) {
   state.SetComplexityN(n);
 }
 
-void Fftw(benchmark::State& state) {
+void FftwComplex(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   auto* work = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * n));
   fftwf_plan plan = fftwf_plan_dft_1d(n, work, work, FFTW_FORWARD, FFTW_MEASURE);
@@ -90,6 +91,21 @@ void Fftw(benchmark::State& state) {
   }
   fftwf_destroy_plan(plan);
   fftwf_free(work);
+  state.SetComplexityN(n);
+}
+
+void OwnRealFft(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  InitFftTables();
+  const auto input = TestSignal(n);
+  std::vector<float> samples(n);
+  std::vector<std::complex<float>> bins(n / 2 + 1);
+  for (auto _ : state) {
+    for (int i = 0; i < n; ++i) samples[i] = input[i].real();
+    ForwardRealFft(samples.data(), bins.data(), n);
+    benchmark::DoNotOptimize(bins.data());
+    benchmark::ClobberMemory();
+  }
   state.SetComplexityN(n);
 }
 
@@ -125,8 +141,9 @@ void AnalyserProcess(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(CopyOnly)->RangeMultiplier(2)->Range(kFftMinSize, kFftMaxSize);
-BENCHMARK(OwnFft)->RangeMultiplier(2)->Range(kFftMinSize, kFftMaxSize)->Complexity(benchmark::oNLogN);
-BENCHMARK(KissFft)->RangeMultiplier(2)->Range(kFftMinSize, kFftMaxSize)->Complexity(benchmark::oNLogN);
-BENCHMARK(Fftw)->RangeMultiplier(2)->Range(kFftMinSize, kFftMaxSize)->Complexity(benchmark::oNLogN);
+BENCHMARK(OwnRealFft)->RangeMultiplier(2)->Range(kFftMinSize, kFftMaxSize)->Complexity(benchmark::oNLogN);
 BENCHMARK(FftwReal)->RangeMultiplier(2)->Range(kFftMinSize, kFftMaxSize)->Complexity(benchmark::oNLogN);
+BENCHMARK(OwnComplexFft)->RangeMultiplier(2)->Range(kFftMinSize, kFftMaxSize)->Complexity(benchmark::oNLogN);
+BENCHMARK(FftwComplex)->RangeMultiplier(2)->Range(kFftMinSize, kFftMaxSize)->Complexity(benchmark::oNLogN);
+BENCHMARK(KissFft)->RangeMultiplier(2)->Range(kFftMinSize, kFftMaxSize)->Complexity(benchmark::oNLogN);
 BENCHMARK(AnalyserProcess)->RangeMultiplier(2)->Range(kFftMinSize, kFftMaxSize);
