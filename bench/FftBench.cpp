@@ -1,7 +1,9 @@
-// Side-by-side speed of the forward complex FFT choices for the spectrum view, 256 … 16384 points:
-// ours (dsp/Fft.h), Debian's KissFFT, and FFTW as a reference only (GPL, never in the product).
-// Every transform starts from a fresh copy of the same input, as the analyser's work buffer does;
-// CopyOnly is that copy alone. AnalyserProcess is a whole frame of the analyser.
+// Side-by-side speed of the forward FFT choices for the spectrum view, 256 … 16384 points:
+// ours (dsp/RealFft.h, dsp/Fft.h), Debian's KissFFT, and FFTW as a reference only (GPL, never
+// in the product). Every transform starts from a fresh copy of the same input, as the analyser's
+// work buffer does; CopyOnly is that copy alone. The real transforms, ours and FFTW's r2c, are
+// out of place (n floats in, n / 2 + 1 bins out); the complex ones, ours, KissFFT's and FFTW's,
+// take the same signal with zero imaginary parts. AnalyserProcess is a whole frame of the analyser.
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 #include <kiss_fft.h>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "dsp/Fft.h"
+#include "dsp/RealFft.h"
 #include "dsp/SpectrumAnalyser.h"
 
 namespace {
@@ -38,7 +41,7 @@ void CopyOnly(benchmark::State& state) {
   state.SetComplexityN(n);
 }
 
-void OwnFft(benchmark::State& state) {
+void OwnComplexFft(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   InitFftTables();
   const auto input = TestSignal(n);
@@ -72,7 +75,7 @@ void KissFft(benchmark::State& state) {
   state.SetComplexityN(n);
 }
 
-void Fftw(benchmark::State& state) {
+void FftwComplex(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   auto* work = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * n));
   fftwf_plan plan = fftwf_plan_dft_1d(n, work, work, FFTW_FORWARD, FFTW_MEASURE);
@@ -91,6 +94,39 @@ void Fftw(benchmark::State& state) {
   state.SetComplexityN(n);
 }
 
+void OwnRealFft(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  InitFftTables();
+  const auto input = TestSignal(n);
+  std::vector<float> samples(n);
+  std::vector<std::complex<float>> bins(n / 2 + 1);
+  for (auto _ : state) {
+    for (int i = 0; i < n; ++i) samples[i] = input[i].real();
+    ForwardRealFft(samples.data(), bins.data(), n);
+    benchmark::DoNotOptimize(bins.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetComplexityN(n);
+}
+
+void FftwReal(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  auto* in = static_cast<float*>(fftwf_malloc(sizeof(float) * n));
+  auto* out = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * (n / 2 + 1)));
+  fftwf_plan plan = fftwf_plan_dft_r2c_1d(n, in, out, FFTW_MEASURE);
+  const auto input = TestSignal(n);
+  for (auto _ : state) {
+    for (int i = 0; i < n; ++i) in[i] = input[i].real();
+    fftwf_execute(plan);
+    benchmark::DoNotOptimize(out);
+    benchmark::ClobberMemory();
+  }
+  fftwf_destroy_plan(plan);
+  fftwf_free(out);
+  fftwf_free(in);
+  state.SetComplexityN(n);
+}
+
 void AnalyserProcess(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   SpectrumAnalyser analyser;
@@ -105,7 +141,9 @@ void AnalyserProcess(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(CopyOnly)->RangeMultiplier(2)->Range(kFftMinSize, kFftMaxSize);
-BENCHMARK(OwnFft)->RangeMultiplier(2)->Range(kFftMinSize, kFftMaxSize)->Complexity(benchmark::oNLogN);
+BENCHMARK(OwnRealFft)->RangeMultiplier(2)->Range(kFftMinSize, kFftMaxSize)->Complexity(benchmark::oNLogN);
+BENCHMARK(FftwReal)->RangeMultiplier(2)->Range(kFftMinSize, kFftMaxSize)->Complexity(benchmark::oNLogN);
+BENCHMARK(OwnComplexFft)->RangeMultiplier(2)->Range(kFftMinSize, kFftMaxSize)->Complexity(benchmark::oNLogN);
+BENCHMARK(FftwComplex)->RangeMultiplier(2)->Range(kFftMinSize, kFftMaxSize)->Complexity(benchmark::oNLogN);
 BENCHMARK(KissFft)->RangeMultiplier(2)->Range(kFftMinSize, kFftMaxSize)->Complexity(benchmark::oNLogN);
-BENCHMARK(Fftw)->RangeMultiplier(2)->Range(kFftMinSize, kFftMaxSize)->Complexity(benchmark::oNLogN);
 BENCHMARK(AnalyserProcess)->RangeMultiplier(2)->Range(kFftMinSize, kFftMaxSize);

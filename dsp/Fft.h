@@ -1,7 +1,8 @@
 #pragma once
-// The forward complex FFT behind the spectrum view: in place, single precision, unscaled,
-// power-of-two sizes kFftMinSize … kFftMaxSize, output in natural bin order.
-// Its twiddle and bit-reversal tables are built once per process and shared read-only.
+// The forward complex FFT: in place, single precision, unscaled, power-of-two sizes
+// kFftMinSize … kFftMaxSize, output in natural bin order. It shares its twiddle and
+// bit-reversal tables, built once per process and read-only after, with the real-input
+// transform of dsp/RealFft.h that the spectrum view uses.
 #include <complex>
 
 constexpr int kFftMinSize = 256;

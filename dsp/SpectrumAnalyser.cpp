@@ -5,6 +5,7 @@
 #include <new>
 
 #include "dsp/Fft.h"
+#include "dsp/RealFft.h"
 
 SpectrumAnalyser::SpectrumAnalyser() noexcept {
   InitFftTables();
@@ -17,7 +18,8 @@ bool SpectrumAnalyser::SetFftSize(int n) noexcept {
   try {
     std::vector<float> newSpectrum(n / 2, 0.0f);
     std::vector<float> newWindow(n);
-    std::vector<std::complex<float>> newWork(n);
+    std::vector<float> newWindowed(n);
+    std::vector<std::complex<float>> newBins(n / 2 + 1);
     const double twoPi = 6.283185307179586;
     for (int i = 0; i < n; ++i) {
       const double w = 0.42 - 0.5 * std::cos(twoPi * i / (n - 1)) + 0.08 * std::cos(2.0 * twoPi * i / (n - 1));
@@ -25,7 +27,8 @@ bool SpectrumAnalyser::SetFftSize(int n) noexcept {
     }
     spectrum.swap(newSpectrum);
     window.swap(newWindow);
-    work.swap(newWork);
+    windowed.swap(newWindowed);
+    bins.swap(newBins);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -42,13 +45,13 @@ void SpectrumAnalyser::SetBlend(double b) noexcept {
 
 const float* SpectrumAnalyser::Process(const float* x) noexcept {
   const int n = size;
-  for (int i = 0; i < n; ++i) work[i] = {window[i] * x[i], 0.0f};
-  if (!ForwardFft(work.data(), n)) return spectrum.data();
+  for (int i = 0; i < n; ++i) windowed[i] = window[i] * x[i];
+  if (!ForwardRealFft(windowed.data(), bins.data(), n)) return spectrum.data();
   const float b = blend;
   const double k = 2.0f * b / static_cast<float>(n);
   const float keep = 1.0f - b;
   for (int i = 0; i < n / 2; ++i) {
-    const float re = work[i].real(), im = work[i].imag();
+    const float re = bins[i].real(), im = bins[i].imag();
     const double m = std::sqrt(static_cast<double>(re * re + im * im));
     const float v = static_cast<float>(m * k + static_cast<double>(keep * spectrum[i]));
     // A NaN or infinity from the input would otherwise stay in the blend for good.

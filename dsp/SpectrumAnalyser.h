@@ -1,5 +1,5 @@
 #pragma once
-// One channel's spectrum for the Freq view: Blackman window, forward FFT, and a running
+// One channel's spectrum for the Freq view: Blackman window, real forward FFT, and a running
 // blend of successive frames' magnitudes (linear amplitude, a bin-centred full-scale sine
 // settles at 0.42). The editor's drain owns the calls; nothing here runs on the audio thread.
 #include <complex>
@@ -31,5 +31,6 @@ private:
   float blend = 0.5f;
   std::vector<float> spectrum;
   std::vector<float> window;
-  std::vector<std::complex<float>> work;
+  std::vector<float> windowed;              // the transform's input
+  std::vector<std::complex<float>> bins;    // its output, bins 0 … size/2
 };
