@@ -17,6 +17,17 @@ graphics::ITextControl* LevelReadout(const Korvel& korvel, int channel) {
   return static_cast<graphics::ITextControl*>(korvel.EditorControl(role));
 }
 
+// Each sample squared in single precision, summed in double: four sums side by side, so the
+// additions need not wait for each other.
+double SumOfSquares(const float* x, int n) noexcept {
+  double sums[4] = {};
+  int i = 0;
+  for (; i + 3 < n; i += 4)
+    for (int k = 0; k < 4; ++k) sums[k] += static_cast<double>(x[i + k] * x[i + k]);
+  for (; i < n; ++i) sums[0] += static_cast<double>(x[i] * x[i]);
+  return (sums[0] + sums[1]) + (sums[2] + sums[3]);
+}
+
 }  // namespace
 
 int Korvel::DrainSamples() {
@@ -45,9 +56,7 @@ int Korvel::DrainSamples() {
     channel->ring.FinishRead(history + (kHistorySamples - m), 4 * m);
 
     const int start = std::max(0, kHistorySamples - n);
-    double sum = 0.0;
-    for (int i = start; i < start + n; ++i) sum += static_cast<double>(history[i] * history[i]);
-    channel->level = std::sqrt(sum / n);
+    channel->level = std::sqrt(SumOfSquares(history + start, n) / n);
     if (readout) {
       FormatLevel(channel->level, levelText);
       readout->SetString(levelText.Get());
