@@ -110,7 +110,7 @@ private:
   sk_canvas_t* canvas = nullptr;
   sk_pathbuilder_t* path = nullptr;
   bool pathHasPoint = false;
-  // What the canvas is clipped to now (UI units): where FillColumns and FillRects may blend.
+  // What the canvas is clipped to now (UI units): where the direct fills may blend.
   IRect region;
   ITransform pathTransform;
   std::vector<uint8_t> frameBuffer;
