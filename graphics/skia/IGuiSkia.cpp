@@ -328,14 +328,17 @@ void IGuiSkia::FillColumns(const IColour& colour, float left, const float* tops,
 // Each device pixel column looks at the line at four places across its width, and covers each
 // run of rows by the share of those places that see it (as the rasteriser shades a steep
 // line's sides). The runs do not overlap, so each is blended once.
+// Up to a pixel and a half thick, Skia strokes the line as cheap hairlines; thicker, it fills the
+// stroke's outline, which costs many times more than this.
 void IGuiSkia::DrawColumnLine(const IColour& colour, float left, const float* ys, int n) {
   int x0, y0, x1, y1;
-  if (InnermostLayer() || !pathTransform.IsIdentity() || !ys || n < 2 || !DevicePixels(region, x0, y0, x1, y1)) {
+  const float s = BackingScale();
+  if (s < 1.5f || InnermostLayer() || !pathTransform.IsIdentity() || !ys || n < 2 ||
+      !DevicePixels(region, x0, y0, x1, y1)) {
     IGui::DrawColumnLine(colour, left, ys, n);
     return;
   }
   constexpr int kLooks = 4, kRuns = 2 * kLooks - 1;
-  const float s = BackingScale();
   const auto count = static_cast<size_t>(x1 - x0);
   for (std::vector<float>* v : {&columnTops, &columnBottoms, &columnWidths}) v->resize(std::max(v->size(), kRuns * count));
   lineReaches.resize(std::max(lineReaches.size(), static_cast<size_t>(n)));
@@ -344,11 +347,27 @@ void IGuiSkia::DrawColumnLine(const IColour& colour, float left, const float* ys
   int runs = 0;
   for (int x = x0; x < x1; ++x) {
     const auto k = static_cast<size_t>(x - x0);
+    const auto lookAt = [&](int look, float& top, float& bottom) {
+      const float at = (static_cast<float>(x) + (static_cast<float>(look) + 0.5f) / kLooks) / s - left;
+      return ColumnLineSpan(ys, lineReaches.data(), n, 1.0f, at, top, bottom);
+    };
     float tops[kLooks], bottoms[kLooks], edges[2 * kLooks];
+    bool seenAt[kLooks] = {lookAt(0, tops[0], bottoms[0]), false, false, lookAt(kLooks - 1, tops[kLooks - 1], bottoms[kLooks - 1])};
+    // Where the line barely moves across the column, its middle covers it whole.
+    if (seenAt[0] && seenAt[kLooks - 1] && std::fabs(tops[0] - tops[kLooks - 1]) * s < 0.0625f &&
+        std::fabs(bottoms[0] - bottoms[kLooks - 1]) * s < 0.0625f) {
+      columnTops[k] = (tops[0] + tops[kLooks - 1]) * 0.5f * s;
+      columnBottoms[k] = (bottoms[0] + bottoms[kLooks - 1]) * 0.5f * s;
+      columnWidths[k] = 1.0f;
+      runs = std::max(runs, 1);
+      continue;
+    }
+    for (int look = 1; look + 1 < kLooks; ++look) seenAt[look] = lookAt(look, tops[look], bottoms[look]);
     int seen = 0;
     for (int look = 0; look < kLooks; ++look) {
-      const float at = (static_cast<float>(x) + (static_cast<float>(look) + 0.5f) / kLooks) / s - left;
-      if (!ColumnLineSpan(ys, lineReaches.data(), n, 1.0f, at, tops[seen], bottoms[seen])) continue;
+      if (!seenAt[look]) continue;
+      tops[seen] = tops[look];
+      bottoms[seen] = bottoms[look];
       edges[2 * seen] = tops[seen];
       edges[2 * seen + 1] = bottoms[seen];
       ++seen;

@@ -272,12 +272,12 @@ TEST_F(Pixels, ColumnsAndDotsBlendAsSkiaDrawsTheSameShapes) {
 }
 
 // A line through column tops, blended column by column, covers what Skia's round-joined stroke
-// of it covers: flat runs, slopes, a one-column spike and the ends, at scales 1 and 2. The
+// of it covers: flat runs, slopes, a one-column spike and the ends, at scales 2 and 3. The
 // shading of steep sides and sharp joins differs by up to a third of a pixel's coverage
 // (the columns look at four places across a pixel), never more: a piece out of place would.
 TEST_F(Pixels, AColumnLineCoversWhatItsStrokeCovers) {
   const std::vector<float> ys = {40, 40, 40.5f, 42, 45, 44, 10, 44, 43.25f, 43, 30, 31, 32, 33, 60, 60, 59.5f};
-  for (const float scale : {1.0f, 2.0f}) {
+  for (const float scale : {2.0f, 3.0f}) {
     SCOPED_TRACE(scale);
     graphicstest::TestDelegate otherDelegate;
     IGuiHeadless skia{otherDelegate, 200, 100, 60, 1.0f};
@@ -296,8 +296,9 @@ TEST_F(Pixels, AColumnLineCoversWhatItsStrokeCovers) {
       for (int x = 0; x < g.PixelWidth(); ++x)
         worst = std::max(worst, std::abs(static_cast<int>(g.PixelAt(x, y) & 0xFF) - static_cast<int>(skia.PixelAt(x, y) & 0xFF)));
     EXPECT_LE(worst, 85);
-    // The flat run at y 40 covers rows 39.5 … 40.5: two half rows at 1, two whole ones at 2.
-    EXPECT_NEAR(static_cast<int>(g.PixelAt(static_cast<int>(30 * scale), static_cast<int>(40 * scale)) & 0xFF),
+    // The flat run at y 40 covers rows 39.5 … 40.5: at 2 rows 79 and 80 whole, at 3 row 119 half.
+    EXPECT_EQ(g.PixelAt(static_cast<int>(30 * scale), static_cast<int>(40 * scale)), 0xFFFFFFFFu);
+    EXPECT_NEAR(static_cast<int>(g.PixelAt(static_cast<int>(30 * scale), static_cast<int>(39.5f * scale)) & 0xFF),
                 scale == 2.0f ? 255 : 128, 1);
   }
 }
