@@ -1,64 +1,87 @@
 #include "graphics/skia/ColumnLine.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace graphics {
 
 namespace {
 
-// Adds [lo, hi] to the covered span, when it is not empty.
-void Cover(float lo, float hi, float& top, float& bottom, bool& any) noexcept {
-  if (!(lo <= hi)) return;
-  top = any ? std::min(top, lo) : lo;
-  bottom = any ? std::max(bottom, hi) : hi;
-  any = true;
+// Lane by lane: where covers, value, else otherwise.
+__m128 Where(__m128 covers, __m128 value, __m128 otherwise) noexcept {
+  return _mm_or_ps(_mm_and_ps(covers, value), _mm_andnot_ps(covers, otherwise));
 }
 
 }  // namespace
 
-void ColumnLineReaches(const float* ys, int n, float width, float* reaches) noexcept {
+void ColumnLinePieces(const float* ys, int n, float width, ColumnLinePiece* pieces) noexcept {
   for (int j = 0; j + 1 < n; ++j) {
     const float m = ys[j + 1] - ys[j];
-    reaches[j] = width * 0.5f * std::sqrt(1.0f + m * m);
+    ColumnLinePiece& p = pieces[j];
+    p.finite = std::isfinite(ys[j]) && std::isfinite(m);
+    p.slope = p.finite ? m : 0.0f;
+    p.inverse = p.finite && m != 0.0f ? 1.0f / m : 0.0f;
+    p.reach = width * 0.5f * std::sqrt(1.0f + p.slope * p.slope);
   }
 }
 
-bool ColumnLineSpan(const float* ys, const float* reaches, int n, float width, float x, float& top,
-                    float& bottom) noexcept {
-  if (!ys || !reaches || n < 2 || !(width > 0.0f) || !std::isfinite(x)) return false;
+// The four xs in the lanes of one register; branches only per piece and point, never on
+// whether a piece covers a lane, which changes from column to column as a spectrum does.
+int ColumnLineSpans(const float* ys, const ColumnLinePiece* pieces, int n, float width, const float* xs, float* tops,
+                    float* bottoms) noexcept {
+  if (!ys || !pieces || !xs || n < 2 || !(width > 0.0f)) return 0;
+  // Far outside the line (or not a number): nothing, and no index out of int's range.
+  const float first = std::max(xs[0], -2.0f), last = std::min(xs[3], static_cast<float>(n) + 1.0f);
+  if (!(first <= last)) return 0;
   const float half = width * 0.5f;
-  const int at = static_cast<int>(std::floor(x));
-  bool any = false;
+  const __m128 inf = _mm_set1_ps(std::numeric_limits<float>::infinity());
+  const __m128 x = _mm_loadu_ps(xs);
+  __m128 top = inf, bottom = _mm_sub_ps(_mm_setzero_ps(), inf);
   // A piece reaches at most half the width past its ends.
-  for (int j = at - 1; j <= at + 1; ++j) {
-    if (j < 0 || j + 1 >= n) continue;
-    const float y0 = ys[j], m = ys[j + 1] - ys[j];
-    if (!std::isfinite(y0) || !std::isfinite(m)) continue;
-    const float u = x - static_cast<float>(j);
-    const float squared = 1.0f + m * m;
+  const int fromPiece = std::max(static_cast<int>(std::floor(first)) - 1, 0);
+  const int toPiece = std::min(static_cast<int>(std::floor(last)) + 1, n - 2);
+  for (int j = fromPiece; j <= toPiece; ++j) {
+    const ColumnLinePiece& p = pieces[j];
+    if (!p.finite) continue;
+    const __m128 y0 = _mm_set1_ps(ys[j]), m = _mm_set1_ps(p.slope);
+    const __m128 u = _mm_sub_ps(x, _mm_set1_ps(static_cast<float>(j)));
     // Across the piece: within half the width of its middle line.
-    float lo = y0 + m * u - reaches[j], hi = y0 + m * u + reaches[j];
+    const __m128 middle = _mm_add_ps(y0, _mm_mul_ps(m, u)), reach = _mm_set1_ps(p.reach);
+    __m128 lo = _mm_sub_ps(middle, reach), hi = _mm_add_ps(middle, reach);
     // Along it: between its two butt ends, u + m (y − y0) in [0, 1 + m²].
-    if (m > 0.0f) {
-      lo = std::max(lo, y0 - u / m);
-      hi = std::min(hi, y0 + (squared - u) / m);
-    } else if (m < 0.0f) {
-      lo = std::max(lo, y0 + (squared - u) / m);
-      hi = std::min(hi, y0 - u / m);
-    } else if (u < 0.0f || u > 1.0f) {
-      continue;
+    if (p.slope != 0.0f) {
+      const __m128 inverse = _mm_set1_ps(p.inverse);
+      const __m128 end0 = _mm_sub_ps(y0, _mm_mul_ps(u, inverse));
+      const __m128 end1 = _mm_add_ps(y0, _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f + p.slope * p.slope), u), inverse));
+      lo = _mm_max_ps(lo, _mm_min_ps(end0, end1));
+      hi = _mm_min_ps(hi, _mm_max_ps(end0, end1));
+    } else {
+      const __m128 within = _mm_and_ps(_mm_cmpge_ps(u, _mm_setzero_ps()), _mm_cmple_ps(u, _mm_set1_ps(1.0f)));
+      lo = Where(within, lo, inf);
     }
-    Cover(lo, hi, top, bottom, any);
+    const __m128 covers = _mm_cmple_ps(lo, hi);
+    top = _mm_min_ps(top, Where(covers, lo, inf));
+    bottom = _mm_max_ps(bottom, Where(covers, hi, _mm_sub_ps(_mm_setzero_ps(), inf)));
   }
-  // The round join at the nearest point.
-  const int k = static_cast<int>(std::lround(x));
-  const float d = x - static_cast<float>(k);
-  if (k > 0 && k + 1 < n && std::fabs(d) <= half && std::isfinite(ys[k])) {
-    const float r = std::sqrt(half * half - d * d);
-    Cover(ys[k] - r, ys[k] + r, top, bottom, any);
+  // The round joins at the points inside the line, each within half the width of its point.
+  const int fromPoint = std::max(static_cast<int>(std::floor(first + 0.5f)), 1);
+  const int toPoint = std::min(static_cast<int>(std::floor(last + 0.5f)), n - 2);
+  for (int k = fromPoint; k <= toPoint; ++k) {
+    if (!std::isfinite(ys[k])) continue;
+    const __m128 d = _mm_sub_ps(x, _mm_set1_ps(static_cast<float>(k)));
+    const __m128 squared = _mm_sub_ps(_mm_set1_ps(half * half), _mm_mul_ps(d, d));
+    const __m128 within = _mm_cmpgt_ps(squared, _mm_setzero_ps());
+    const __m128 r = _mm_sqrt_ps(_mm_max_ps(squared, _mm_setzero_ps()));
+    const __m128 y = _mm_set1_ps(ys[k]);
+    top = _mm_min_ps(top, Where(within, _mm_sub_ps(y, r), inf));
+    bottom = _mm_max_ps(bottom, Where(within, _mm_add_ps(y, r), _mm_sub_ps(_mm_setzero_ps(), inf)));
   }
-  return any;
+  _mm_storeu_ps(tops, top);
+  _mm_storeu_ps(bottoms, bottom);
+  return _mm_movemask_ps(_mm_cmple_ps(top, bottom));
 }
 
 }  // namespace graphics

@@ -1,17 +1,26 @@
 #pragma once
 // Where a stroked line through points one unit apart, (i, ys[i]) for i = 0 … n − 1, covers the
-// vertical at x: what the direct backend blends column by column instead of having the
-// rasteriser fill the stroke's outline. Each piece is a rectangle of the stroke's width with
-// butt ends; round joins fill the corners between them. [thread-safe]
+// verticals at four xs: what the direct backend blends column by column, four looks across
+// each pixel column, instead of having the rasteriser fill the stroke's outline. Each piece is
+// a rectangle of the stroke's width with butt ends; round joins fill the corners between
+// them. [thread-safe]
 
 namespace graphics {
 
-// reaches[j] (n − 1 of them): how far the piece from point j to j + 1 reaches above and below
-// its middle line, measured vertically. Computed once per line, used at every x.
-void ColumnLineReaches(const float* ys, int n, float width, float* reaches) noexcept;
+// The piece from point j to j + 1, prepared once per line and used at every x.
+struct ColumnLinePiece {
+  float slope = 0.0f;    // ys[j + 1] − ys[j]
+  float inverse = 0.0f;  // 1 / slope; 0 for a flat piece
+  float reach = 0.0f;    // how far it reaches above and below its middle line, measured vertically
+  bool finite = false;   // false: a piece with an end not finite covers nothing
+};
 
-// The span [top, bottom] the line covers at x (same units as ys); false where it covers nothing.
-bool ColumnLineSpan(const float* ys, const float* reaches, int n, float width, float x, float& top,
-                    float& bottom) noexcept;
+// n − 1 pieces of the line through ys.
+void ColumnLinePieces(const float* ys, int n, float width, ColumnLinePiece* pieces) noexcept;
+
+// The span [tops[i], bottoms[i]] the line covers at xs[i] (same units as ys), for four xs in
+// rising order. Returns which of them it covers, bit i for xs[i].
+int ColumnLineSpans(const float* ys, const ColumnLinePiece* pieces, int n, float width, const float* xs, float* tops,
+                    float* bottoms) noexcept;
 
 }  // namespace graphics

@@ -10,7 +10,6 @@
 #include "graphics/IFontInfo.h"
 #include "graphics/IGraphicsCaches.h"
 #include "graphics/IResources.h"
-#include "graphics/skia/ColumnLine.h"
 #include "graphics/skia/PixelBlend.h"
 #include "graphics/PlatformFont.h"
 #include "graphics/skia/PngEncoding.h"
@@ -326,8 +325,8 @@ void IGuiSkia::FillColumns(const IColour& colour, float left, const float* tops,
 }
 
 // Each device pixel column looks at the line at four places across its width, and covers each
-// run of rows by the share of those places that see it (as the rasteriser shades a steep
-// line's sides). The runs do not overlap, so each is blended once.
+// row by the share of those looks' spans that fall in it (as the rasteriser shades a steep
+// line's sides); each pixel is blended once.
 // Up to a pixel and a half thick, Skia strokes the line as cheap hairlines; thicker, it fills the
 // stroke's outline, which costs many times more than this.
 void IGuiSkia::DrawColumnLine(const IColour& colour, float left, const float* ys, int n) {
@@ -338,62 +337,59 @@ void IGuiSkia::DrawColumnLine(const IColour& colour, float left, const float* ys
     IGui::DrawColumnLine(colour, left, ys, n);
     return;
   }
-  constexpr int kLooks = 4, kRuns = 2 * kLooks - 1;
-  const auto count = static_cast<size_t>(x1 - x0);
-  for (std::vector<float>* v : {&columnTops, &columnBottoms, &columnWidths}) v->resize(std::max(v->size(), kRuns * count));
-  lineReaches.resize(std::max(lineReaches.size(), static_cast<size_t>(n)));
-  ColumnLineReaches(ys, n, 1.0f, lineReaches.data());
-  std::fill(columnWidths.begin(), columnWidths.begin() + static_cast<std::ptrdiff_t>(kRuns * count), 0.0f);
-  int runs = 0;
+  constexpr int kLooks = 4;
+  linePieces.resize(std::max(linePieces.size(), static_cast<size_t>(n)));
+  ColumnLinePieces(ys, n, 1.0f, linePieces.data());
+  columnCoverage.resize(std::max(columnCoverage.size(), static_cast<size_t>(y1 - y0)));
+  columnSteps.resize(std::max(columnSteps.size(), static_cast<size_t>(y1 - y0 + 1)));
+  uint8_t* pixels = frameBuffer.data() + kHeaderBytes;
   for (int x = x0; x < x1; ++x) {
-    const auto k = static_cast<size_t>(x - x0);
-    const auto lookAt = [&](int look, float& top, float& bottom) {
-      const float at = (static_cast<float>(x) + (static_cast<float>(look) + 0.5f) / kLooks) / s - left;
-      return ColumnLineSpan(ys, lineReaches.data(), n, 1.0f, at, top, bottom);
-    };
-    float tops[kLooks], bottoms[kLooks], edges[2 * kLooks];
-    bool seenAt[kLooks] = {lookAt(0, tops[0], bottoms[0]), false, false, lookAt(kLooks - 1, tops[kLooks - 1], bottoms[kLooks - 1])};
-    // Where the line barely moves across the column, its middle covers it whole.
-    if (seenAt[0] && seenAt[kLooks - 1] && std::fabs(tops[0] - tops[kLooks - 1]) * s < 0.0625f &&
-        std::fabs(bottoms[0] - bottoms[kLooks - 1]) * s < 0.0625f) {
-      columnTops[k] = (tops[0] + tops[kLooks - 1]) * 0.5f * s;
-      columnBottoms[k] = (bottoms[0] + bottoms[kLooks - 1]) * 0.5f * s;
-      columnWidths[k] = 1.0f;
-      runs = std::max(runs, 1);
-      continue;
-    }
-    for (int look = 1; look + 1 < kLooks; ++look) seenAt[look] = lookAt(look, tops[look], bottoms[look]);
-    int seen = 0;
+    float at[kLooks], tops[kLooks], bottoms[kLooks];
+    for (int look = 0; look < kLooks; ++look)
+      at[look] = (static_cast<float>(x) + (static_cast<float>(look) + 0.5f) / kLooks) / s - left;
+    const int seenAt = ColumnLineSpans(ys, linePieces.data(), n, 1.0f, at, tops, bottoms);
+    if (seenAt == 0) continue;
+    bool seen[kLooks];
+    for (int look = 0; look < kLooks; ++look) seen[look] = (seenAt >> look & 1) != 0;
+    constexpr int weight = 256 / kLooks;
+    float lo = static_cast<float>(y1), hi = static_cast<float>(y0);
     for (int look = 0; look < kLooks; ++look) {
-      if (!seenAt[look]) continue;
-      tops[seen] = tops[look];
-      bottoms[seen] = bottoms[look];
-      edges[2 * seen] = tops[seen];
-      edges[2 * seen + 1] = bottoms[seen];
-      ++seen;
+      if (!seen[look]) continue;
+      tops[look] *= s;
+      bottoms[look] *= s;
+      lo = std::min(lo, tops[look]);
+      hi = std::max(hi, bottoms[look]);
     }
-    // At most eight edges: put in order by insertion.
-    for (int e = 1; e < 2 * seen; ++e)
-      for (int f = e; f > 0 && edges[f] < edges[f - 1]; --f) std::swap(edges[f], edges[f - 1]);
-    int run = 0;
-    for (int e = 0; e + 1 < 2 * seen; ++e) {
-      if (!(edges[e] < edges[e + 1])) continue;
-      const float middle = (edges[e] + edges[e + 1]) * 0.5f;
-      int covering = 0;
-      for (int look = 0; look < seen; ++look) covering += tops[look] <= middle && middle <= bottoms[look];
-      if (covering == 0) continue;
-      const size_t at = static_cast<size_t>(run++) * count + k;
-      columnTops[at] = edges[e] * s;
-      columnBottoms[at] = edges[e + 1] * s;
-      columnWidths[at] = static_cast<float>(covering) / kLooks;
+    lo = std::max(lo, static_cast<float>(y0));
+    hi = std::min(hi, static_cast<float>(y1));
+    if (!(lo < hi)) continue;
+    const int r0 = static_cast<int>(std::floor(lo)), r1 = static_cast<int>(std::ceil(hi));
+    // Each look's whole rows as steps up and down, its partial end rows apart: one pass sums them.
+    const int rows = r1 - r0;
+    int32_t* steps = columnSteps.data();
+    uint16_t* coverage = columnCoverage.data();
+    std::fill(steps, steps + rows + 1, 0);
+    std::fill(coverage, coverage + rows, uint16_t{0});
+    const float w = static_cast<float>(weight);
+    for (int look = 0; look < kLooks; ++look) {
+      const float t = std::max(tops[look], lo), b = std::min(bottoms[look], hi);
+      if (!seen[look] || !(t < b)) continue;
+      const int ft = static_cast<int>(std::floor(t)) - r0, fb = static_cast<int>(std::floor(b)) - r0;
+      const float top = t - static_cast<float>(r0), bottom = b - static_cast<float>(r0);
+      if (ft == fb) {
+        coverage[ft] = static_cast<uint16_t>(coverage[ft] + static_cast<int>((bottom - top) * w + 0.5f));
+        continue;
+      }
+      coverage[ft] = static_cast<uint16_t>(coverage[ft] + static_cast<int>((static_cast<float>(ft + 1) - top) * w + 0.5f));
+      steps[ft + 1] += weight;
+      steps[fb] -= weight;
+      if (fb < rows) coverage[fb] = static_cast<uint16_t>(coverage[fb] + static_cast<int>((bottom - static_cast<float>(fb)) * w + 0.5f));
     }
-    runs = std::max(runs, run);
-  }
-  const int w = static_cast<int>(count);
-  for (int run = 0; run < runs; ++run) {
-    const size_t at = static_cast<size_t>(run) * count;
-    BlendPixelSpans(frameBuffer.data() + kHeaderBytes, pixelWidth * 4, {x0, y0, x1, y1},
-                    {x0, w, columnTops.data() + at, columnBottoms.data() + at, columnWidths.data() + at}, colour);
+    for (int y = 0, whole = 0; y < rows; ++y) {
+      whole += steps[y];
+      coverage[y] = static_cast<uint16_t>(coverage[y] + whole);
+    }
+    BlendPixelColumn(pixels, pixelWidth * 4, {x0, y0, x1, y1}, x, r0, coverage, r1 - r0, colour);
   }
 }
 

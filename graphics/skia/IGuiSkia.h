@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "graphics/IGui.h"
+#include "graphics/skia/ColumnLine.h"
 
 struct sk_surface_t;
 struct sk_canvas_t;
@@ -119,11 +120,14 @@ private:
   // The kept backdrop: its frame-buffer pixels, row after row, and where they came from.
   std::vector<uint8_t> backdrop;
   int backdropX = 0, backdropY = 0, backdropW = 0, backdropH = 0;
-  // The direct fills' device columns (up to seven passes' worth), sized once per editor size.
+  // The direct fills' device columns (two passes' worth), sized once per editor size.
   std::vector<float> columnTops;
   std::vector<float> columnBottoms;
   std::vector<float> columnWidths;
-  std::vector<float> lineReaches;
+  // A column line's pieces, and one device column's rows: their coverage, and the steps of it.
+  std::vector<ColumnLinePiece> linePieces;
+  std::vector<uint16_t> columnCoverage;
+  std::vector<int32_t> columnSteps;
   // FillRects' rectangles in device pixels.
   std::vector<IRect> deviceRects;
 };

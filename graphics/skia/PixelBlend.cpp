@@ -136,6 +136,24 @@ void BlendPixelRects(uint8_t* pixels, int rowBytes, const PixelClip& clip, const
   }
 }
 
+void BlendPixelColumn(uint8_t* pixels, int rowBytes, const PixelClip& clip, int x, int firstRow,
+                      const uint16_t* coverage, int rows, const IColour& colour) noexcept {
+  if (!pixels || !coverage || x < clip.x0 || x >= clip.x1) return;
+  const int alpha = std::clamp(colour.A, 0, 255);
+  if (alpha == 0) return;
+  const auto premul = [alpha](int v) { return (std::clamp(v, 0, 255) * alpha + 127) / 255; };
+  // As the column blends do it: the premultiplied colour scaled by coverage, then source over.
+  const int src[4] = {premul(colour.B), premul(colour.G), premul(colour.R), alpha};
+  const int from = std::max(firstRow, clip.y0), to = std::min(firstRow + rows, clip.y1);
+  uint8_t* p = pixels + static_cast<std::ptrdiff_t>(from) * rowBytes + static_cast<std::ptrdiff_t>(x) * 4;
+  for (int y = from; y < to; ++y, p += rowBytes) {
+    const int c = std::min<int>(coverage[y - firstRow], 256);
+    if (c == 0) continue;
+    const int keep = 256 - (src[3] * c >> 8);
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(std::min((src[i] * c >> 8) + (p[i] * keep >> 8), 255));
+  }
+}
+
 void BlendPixelSpans(uint8_t* pixels, int rowBytes, const PixelClip& clip, const PixelSpans& spans,
                      const IColour& colour) noexcept {
   if (!pixels || !spans.tops || !spans.bottoms || clip.x0 >= clip.x1 || clip.y0 >= clip.y1) return;

@@ -28,6 +28,11 @@ struct PixelClip {
 void BlendPixelSpans(uint8_t* pixels, int rowBytes, const PixelClip& clip, const PixelSpans& spans,
                      const IColour& colour) noexcept;
 
+// One device column's rows firstRow … firstRow + rows − 1 at x, each by its own coverage out of
+// 256 (more counts as 256); rows outside the clip are left out.
+void BlendPixelColumn(uint8_t* pixels, int rowBytes, const PixelClip& clip, int x, int firstRow,
+                      const uint16_t* coverage, int rows, const IColour& colour) noexcept;
+
 // Each rectangle (device pixels, fractional) blended in turn; those not finite are left out.
 void BlendPixelRects(uint8_t* pixels, int rowBytes, const PixelClip& clip, const IRect* rects, int count,
                      const IColour& colour) noexcept;
