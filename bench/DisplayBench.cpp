@@ -82,7 +82,6 @@ public:
   void Show(const graphics::IGuiHeadless& gui) {
     const uint8_t* pixels = gui.FrameBuffer() + graphics::IGuiSkia::kHeaderBytes;
     for (const graphics::IRect& r : gui.LastPaintedPixels()) copy->Put(pixels, gui.PixelWidth(), gui.PixelHeight(), r);
-    copy->Finish();
   }
 
 private:

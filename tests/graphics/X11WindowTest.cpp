@@ -512,6 +512,7 @@ TEST_P(X11Pixels, TheWindowShowsTheFrameBuffer) {
   const XId child = Open();
   EXPECT_EQ(Gui().UsesSharedMemory(), GetParam());
   auto compare = [&](const char* when) {
+    Gui().HostTick();  // the server reads a frame's copy while the editor goes on
     const std::vector<uint32_t> shown = user->Pixels(child, kWidth, kHeight);
     ASSERT_EQ(shown.size(), static_cast<size_t>(kWidth * kHeight)) << when;
     int wrong = 0;

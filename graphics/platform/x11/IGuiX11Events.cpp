@@ -40,6 +40,7 @@ void IGuiX11::Pump() {
   }
   if (!display) return;
   if (entry) entry->Update();
+  // The last frame's copy, long read by now: what the window shows is settled between ticks.
   frameCopy->Finish();
   RunDueTick();
 }
@@ -62,10 +63,9 @@ void IGuiX11::RunDueTick() {
     XFlush(display);
     return;
   }
-  if (!unseen && Tick()) {
+  // The server copies the frame while the host goes on; the next frame's copy waits for it.
+  if (!unseen && Tick())
     for (const IRect& r : LastPaintedPixels()) ShowFrame(r);
-    frameCopy->Finish();
-  }
   if (entry) entry->Update();
   XFlush(display);
 }

@@ -85,6 +85,7 @@ void X11FrameCopy::Put(const uint8_t* pixels, int w, int h, const IRect& region)
   const size_t stride = static_cast<size_t>(w) * 4;
   if (shmAvailable && (!shmImage || shmImage->width != w || shmImage->height != h)) MakeSharedImage(w, h);
   if (shmImage) {
+    Finish();
     const size_t rowBytes = static_cast<size_t>(x1 - x0) * 4;
     for (int y = y0; y < y1; ++y) {
       const size_t offset = static_cast<size_t>(y) * static_cast<size_t>(shmImage->bytes_per_line) +

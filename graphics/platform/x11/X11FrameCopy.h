@@ -20,9 +20,10 @@ public:
   X11FrameCopy& operator=(const X11FrameCopy&) = delete;
 
   // Copies the region (window pixels, clipped to the frame) of the w × h frame to the window.
-  // The regions of one frame may be put one after another; call Finish before the next frame.
+  // Waits first until the server has read what the last Put gave it; the server reads this one
+  // while the caller goes on.
   void Put(const uint8_t* pixels, int w, int h, const IRect& region);
-  // Waits until the server has read the shared image, so it may be written again.
+  // Waits until the server has read the shared image.
   void Finish();
   bool UsesSharedMemory() const noexcept { return shmImage != nullptr; }
 
