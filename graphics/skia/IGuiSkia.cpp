@@ -289,7 +289,7 @@ bool IGuiSkia::RestoreBackdrop(const IRect& area) {
 void IGuiSkia::FillColumns(const IColour& colour, float left, const float* tops, const float* bottoms, int n) {
   int x0, y0, x1, y1;
   if (InnermostLayer() || !pathTransform.IsIdentity() || !tops || !bottoms || n <= 0 ||
-      !DevicePixels(region, x0, y0, x1, y1)) {
+      !DevicePixels(clipRegion, x0, y0, x1, y1)) {
     IGui::FillColumns(colour, left, tops, bottoms, n);
     return;
   }
@@ -333,7 +333,7 @@ void IGuiSkia::DrawColumnLine(const IColour& colour, float left, const float* ys
   int x0, y0, x1, y1;
   const float s = BackingScale();
   if (s < 1.5f || InnermostLayer() || !pathTransform.IsIdentity() || !ys || n < 2 ||
-      !DevicePixels(region, x0, y0, x1, y1)) {
+      !DevicePixels(clipRegion, x0, y0, x1, y1)) {
     IGui::DrawColumnLine(colour, left, ys, n);
     return;
   }
@@ -396,7 +396,7 @@ void IGuiSkia::DrawColumnLine(const IColour& colour, float left, const float* ys
 void IGuiSkia::FillRects(const IColour& colour, const IRect* rects, int n) {
   int x0, y0, x1, y1;
   if (InnermostLayer() || !pathTransform.IsIdentity() || !rects || n <= 0 ||
-      !DevicePixels(region, x0, y0, x1, y1)) {
+      !DevicePixels(clipRegion, x0, y0, x1, y1)) {
     IGui::FillRects(colour, rects, n);
     return;
   }
@@ -451,7 +451,7 @@ void IGuiSkia::PathSetTransform(const ITransform& t) {
 }
 
 void IGuiSkia::PrepareRegion(const IRect& rect) {
-  region = rect;
+  clipRegion = rect;
   if (!canvas) return;
   sk_canvas_restore_to_count(canvas, 1);
   sk_canvas_save(canvas);

@@ -112,7 +112,7 @@ private:
   sk_pathbuilder_t* path = nullptr;
   bool pathHasPoint = false;
   // What the canvas is clipped to now (UI units): where the direct fills may blend.
-  IRect region;
+  IRect clipRegion;
   ITransform pathTransform;
   std::vector<uint8_t> frameBuffer;
   int pixelWidth = 0;
