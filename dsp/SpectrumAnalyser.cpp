@@ -1,5 +1,7 @@
 #include "dsp/SpectrumAnalyser.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -48,14 +50,20 @@ const float* SpectrumAnalyser::Process(const float* x) noexcept {
   for (int i = 0; i < n; ++i) windowed[i] = window[i] * x[i];
   if (!ForwardRealFft(windowed.data(), bins.data(), n)) return spectrum.data();
   const float b = blend;
-  const double k = 2.0f * b / static_cast<float>(n);
+  const float k = 2.0f * b / static_cast<float>(n);
   const float keep = 1.0f - b;
-  for (int i = 0; i < n / 2; ++i) {
-    const float re = bins[i].real(), im = bins[i].imag();
-    const double m = std::sqrt(static_cast<double>(re * re + im * im));
-    const float v = static_cast<float>(m * k + static_cast<double>(keep * spectrum[i]));
-    // A NaN or infinity from the input would otherwise stay in the blend for good.
-    spectrum[i] = std::isfinite(v) ? v : 0.0f;
+  // Four bins at a time: their magnitudes, scaled and blended into the spectrum.
+  const __m128 scale = _mm_set1_ps(k), kept = _mm_set1_ps(keep);
+  for (int i = 0; i < n / 2; i += 4) {
+    const float* pair = reinterpret_cast<const float*>(bins.data() + i);
+    const __m128 a = _mm_loadu_ps(pair), c = _mm_loadu_ps(pair + 4);
+    const __m128 re = _mm_shuffle_ps(a, c, _MM_SHUFFLE(2, 0, 2, 0)), im = _mm_shuffle_ps(a, c, _MM_SHUFFLE(3, 1, 3, 1));
+    const __m128 m = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(re, re), _mm_mul_ps(im, im)));
+    const __m128 v = _mm_add_ps(_mm_mul_ps(m, scale), _mm_mul_ps(kept, _mm_loadu_ps(spectrum.data() + i)));
+    // A NaN or infinity from the input would otherwise stay in the blend for good: v − v is 0
+    // only where v is finite.
+    const __m128 finite = _mm_cmpeq_ps(_mm_sub_ps(v, v), _mm_setzero_ps());
+    _mm_storeu_ps(spectrum.data() + i, _mm_and_ps(v, finite));
   }
   return spectrum.data();
 }
