@@ -1,5 +1,6 @@
 // After its first frame the graph's frame cycle (drain, settings, drawing) allocates nothing,
-// in every domain; only the spectrum mapper may grow when the FFT size grows.
+// in every domain and at scales 1 and 2 (the backend's own column fills); only the spectrum
+// mapper may grow when the FFT size grows.
 #include <gtest/gtest.h>
 
 #include "RealtimeCounter.h"
@@ -26,18 +27,22 @@ TEST(GraphRealtime, FrameCycleAllocatesNothingAfterTheFirstFrame) {
   ASSERT_NE(h.Open(), nullptr);
   NullGui g(*h.korvel);
   KorvelGraph* graph = h.Graph();
-  for (int domain : {0, 1, 2}) {
-    SCOPED_TRACE(domain);
-    h.SetParam(KorvelParam::Domain, domain);
-    h.Feed(800);
-    graph->Draw(g);  // the first frame of the domain may size things
-    for (int frame = 0; frame < 5; ++frame) {
+  for (const float scale : {1.0f, 2.0f}) {
+    g.SetScreenScale(scale);
+    g.PrepareRegion(graph->GetRect());
+    for (int domain : {0, 1, 2}) {
+      SCOPED_TRACE(testing::Message() << "scale " << scale << ", domain " << domain);
+      h.SetParam(KorvelParam::Domain, domain);
       h.Feed(800);
-      testsupport::RealtimeScope scope;
-      h.korvel->ApplyPendingSettings();
-      graph->Draw(g);
-      EXPECT_EQ(scope.Allocations(), 0);
-      EXPECT_EQ(scope.Locks(), 0);
+      graph->Draw(g);  // the first frame of the domain may size things
+      for (int frame = 0; frame < 5; ++frame) {
+        h.Feed(800);
+        testsupport::RealtimeScope scope;
+        h.korvel->ApplyPendingSettings();
+        graph->Draw(g);
+        EXPECT_EQ(scope.Allocations(), 0);
+        EXPECT_EQ(scope.Locks(), 0);
+      }
     }
   }
   // A zoom change rebuilds the axes and redraws from the history, still without allocating.
