@@ -4,7 +4,23 @@
 #include <cstdlib>
 #include <utility>
 
+#include "framework/AddressSanitizer.h"
+
 namespace framework {
+
+namespace {
+
+// The bytes past the size are poisoned for AddressSanitizer: a read past the size would
+// otherwise land in the spare room of the allocation and go unseen.
+void MarkSize([[maybe_unused]] uint8_t* data, [[maybe_unused]] int size, [[maybe_unused]] int capacity) noexcept {
+#ifdef KORVEL_ASAN
+  if (!data) return;
+  __asan_unpoison_memory_region(data, static_cast<size_t>(size));
+  __asan_poison_memory_region(data + size, static_cast<size_t>(capacity - size));
+#endif
+}
+
+}  // namespace
 
 HeapBuffer::HeapBuffer(int granularity) noexcept : granularity_(granularity > 0 ? granularity : 1) {}
 
@@ -57,6 +73,7 @@ uint8_t* HeapBuffer::Resize(int newSize, bool allowShrink) noexcept {
     capacity_ = static_cast<int>(wanted);
   }
   size_ = newSize;
+  MarkSize(data_, size_, capacity_);
   return data_;
 }
 

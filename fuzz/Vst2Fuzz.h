@@ -8,11 +8,8 @@
 
 #include "fuzz/FuzzFail.h"
 #include "fuzz/PrivateSettings.h"
+#include "fuzz/Untraced.h"
 #include "vst2/Vst2Entry.h"
-
-// For the harness's own per-sample work (filling blocks, checking the pass-through): it finds
-// nothing, and traced it would cost more than the plug-in's processing.
-#define FUZZ_UNTRACED __attribute__((no_sanitize("coverage")))
 
 inline VstTimeInfo& FuzzHostTime() {
   static VstTimeInfo time{};

@@ -14,6 +14,7 @@
 
 #include "fuzz/FuzzFail.h"
 #include "fuzz/PrivateSettings.h"
+#include "fuzz/Untraced.h"
 #include "tests/display/EditorHarness.h"
 
 namespace {
@@ -32,7 +33,7 @@ float Coordinate(FuzzedDataProvider& in) {
 
 // The demo signal repeats every 44100 frames: the feed looks it up rather than computing sines
 // for every sample.
-double DemoLookup(int c, long frame) {
+FUZZ_UNTRACED double DemoLookup(int c, long frame) {
   constexpr long kPeriod = 44100;
   static const std::vector<double> table = [] {
     std::vector<double> t(static_cast<size_t>(kPeriod) * Korvel::kChannels);
@@ -41,6 +42,11 @@ double DemoLookup(int c, long frame) {
     return t;
   }();
   return table[static_cast<size_t>((frame % kPeriod) * Korvel::kChannels + c % Korvel::kChannels)];
+}
+
+// Demo audio with `special` in every `every`th sample, through the processor.
+FUZZ_UNTRACED void Feed(EditorHarness& h, int frames, double special, int every) {
+  h.Feed(frames, [&](int c, long f) { return (f + c) % every == 0 ? special : DemoLookup(c, f); });
 }
 
 double HostValue(FuzzedDataProvider& in) {
@@ -163,7 +169,7 @@ struct Editor {
           const double special = HostValue(in);
           const int frames = in.ConsumeIntegralInRange<int>(1, 16384);  // a few fill the rings
           const int every = in.ConsumeIntegralInRange<int>(1, 200);
-          h.Feed(frames, [&](int c, long f) { return (f + c) % every == 0 ? special : DemoLookup(c, f); });
+          Feed(h, frames, special, every);
           fed = true;
           break;
         }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "framework/AddressSanitizer.h"
 #include "framework/HeapBuffer.h"
 #include "framework/PtrList.h"
 #include "framework/ShortText.h"
@@ -43,6 +44,28 @@ TEST(HeapBuffer, FailedGrowthKeepsOldContents) {
   EXPECT_EQ(b.Size(), 16);
   EXPECT_EQ(b.Data()[3], 7);
 }
+
+#ifdef KORVEL_ASAN
+// A read past the size lands in the spare room of the allocation, where only poisoning makes
+// AddressSanitizer see it (a state loader reading one byte too many went unseen).
+TEST(HeapBuffer, BytesPastTheSizeArePoisonedUnderAddressSanitizer) {
+  HeapBuffer b;
+  const auto poisoned = [&](int at) { return __asan_address_is_poisoned(b.Data() + at) != 0; };
+  struct Step { const char* what; int size; bool allowShrink; };
+  const Step steps[] = {{"grown from nothing", 10, true},
+                        {"grown inside the capacity", 15, true},
+                        {"shrunk inside the capacity", 3, false},
+                        {"reallocated larger", 5000, true}};
+  for (const Step& s : steps) {
+    ASSERT_NE(b.Resize(s.size, s.allowShrink), nullptr) << s.what;
+    ASSERT_LT(b.Size(), b.Capacity()) << s.what;
+    EXPECT_FALSE(poisoned(0)) << s.what;
+    EXPECT_FALSE(poisoned(s.size - 1)) << s.what;
+    EXPECT_TRUE(poisoned(s.size)) << s.what;
+    EXPECT_TRUE(poisoned(b.Capacity() - 1)) << s.what;
+  }
+}
+#endif
 
 TEST(PtrList, OutOfRangeReadsNullAndOwnedListDeletesLastToFirst) {
   static std::vector<int> deleted;
