@@ -54,10 +54,11 @@ void Prepare(EditorHarness& h, const Setup& s) {
   }
 }
 
-// A window on the process's private X server that the frames are copied to.
+// A window on the process's private X server that shows the frames: drawn into its shared
+// image, as the X11 editor does.
 class ScreenWindow {
 public:
-  explicit ScreenWindow(const graphics::IGuiHeadless& gui) {
+  explicit ScreenWindow(graphics::IGuiHeadless& shown) : gui(shown) {
     if (!x11test::ProcessServer(&failure)) return;
     user = std::make_unique<x11test::TestConnection>(x11test::ProcessServer()->Name());
     if (!user->Connected()) {
@@ -69,29 +70,34 @@ public:
     const int screen = DefaultScreen(display);
     copy = std::make_unique<graphics::X11FrameCopy>(display, window, DefaultVisual(display, screen),
                                                     DefaultDepth(display, screen));
+    gui.SetFrameMemory(copy.get());
   }
   ~ScreenWindow() {
+    gui.SetFrameMemory(nullptr);
     copy.reset();
     if (window) user->Destroy(window);
   }
   bool Ready() const noexcept { return copy != nullptr; }
-  bool SharedMemory() const noexcept { return copy && copy->UsesSharedMemory(); }
+  bool SharedMemory() const noexcept { return copy && copy->IsLentFrame(gui.FrameBuffer()); }
   const std::string& Failure() const noexcept { return failure; }
 
+  // Before drawing into the shared image: the server has read the last frame.
+  void Settle() { copy->Finish(); }
   // What the last tick painted, as the X11 editor shows it.
-  void Show(const graphics::IGuiHeadless& gui) {
+  void Show() {
     const uint8_t* pixels = gui.FrameBuffer() + graphics::IGuiSkia::kHeaderBytes;
     for (const graphics::IRect& r : gui.LastPaintedPixels()) copy->Put(pixels, gui.PixelWidth(), gui.PixelHeight(), r);
   }
 
 private:
+  graphics::IGuiHeadless& gui;
   std::string failure;
   std::unique_ptr<x11test::TestConnection> user;
   graphics::XId window = 0;
   std::unique_ptr<graphics::X11FrameCopy> copy;
 };
 
-// Ticks the editor, copying what each tick paints to the window; feed: new audio before each tick.
+// Ticks the editor, showing what each tick paints in the window; feed: new audio before each tick.
 void TickIntoWindow(benchmark::State& state, EditorHarness& h, bool feed) {
   ScreenWindow screen(*h.gui);
   if (!screen.Ready()) {
@@ -103,8 +109,9 @@ void TickIntoWindow(benchmark::State& state, EditorHarness& h, bool feed) {
     state.PauseTiming();
     if (feed) h.Feed(800);
     state.ResumeTiming();
+    screen.Settle();
     if (h.Tick()) {
-      screen.Show(*h.gui);
+      screen.Show();
       ++drawn;
     }
   }

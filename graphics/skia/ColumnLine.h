@@ -19,7 +19,8 @@ struct ColumnLinePiece {
 void ColumnLinePieces(const float* ys, int n, float width, ColumnLinePiece* pieces) noexcept;
 
 // The span [tops[i], bottoms[i]] the line covers at xs[i] (same units as ys), for four xs in
-// rising order. Returns which of them it covers, bit i for xs[i].
+// rising order. Returns which of them it covers, bit i for xs[i]; one it misses gets a top of
+// +inf and a bottom of −inf.
 int ColumnLineSpans(const float* ys, const ColumnLinePiece* pieces, int n, float width, const float* xs, float* tops,
                     float* bottoms) noexcept;
 

@@ -226,15 +226,51 @@ void IGuiSkia::DrawResize() {
   const bool usable = w >= 1.0 && h >= 1.0 && w * h <= static_cast<double>(kMaxPixels);
   pixelWidth = usable ? static_cast<int>(w) : 0;
   pixelHeight = usable ? static_cast<int>(h) : 0;
-  frameBuffer.assign(kHeaderBytes + static_cast<size_t>(pixelWidth) * static_cast<size_t>(pixelHeight) * 4, 0);
-  const int32_t header[10] = {kHeaderBytes, pixelWidth, -pixelHeight, 1 | 32 << 16, 0, 0, 0, 0, 0, 0};
-  std::memcpy(frameBuffer.data(), header, sizeof header);
-  if (usable) {
-    const sk_imageinfo_t info = {nullptr, pixelWidth, pixelHeight, BGRA_8888_SK_COLORTYPE, PREMUL_SK_ALPHATYPE};
-    surface = sk_surface_new_raster_direct(&info, frameBuffer.data() + kHeaderBytes,
-                                           static_cast<size_t>(pixelWidth) * 4, nullptr, nullptr, nullptr);
+  const size_t bytes = FrameBytes();
+  frame = frameMemory && usable ? frameMemory->LendFrame(pixelWidth, pixelHeight, bytes) : nullptr;
+  if (frame) {
+    std::vector<uint8_t>().swap(ownFrame);
+    std::memset(frame, 0, bytes);
+  } else {
+    ownFrame.assign(bytes, 0);
+    frame = ownFrame.data();
   }
+  const int32_t header[10] = {kHeaderBytes, pixelWidth, -pixelHeight, 1 | 32 << 16, 0, 0, 0, 0, 0, 0};
+  std::memcpy(frame, header, sizeof header);
+  MakeSurface();
   backdropW = backdropH = 0;
+}
+
+void IGuiSkia::SetFrameMemory(FrameMemory* memory) {
+  if (memory == frameMemory) return;
+  frameMemory = memory;
+  if (!frame) return;  // the first DrawResize places it
+  const size_t bytes = FrameBytes();
+  uint8_t* lent = frameMemory && pixelWidth > 0 ? frameMemory->LendFrame(pixelWidth, pixelHeight, bytes) : nullptr;
+  if (lent == frame || (!lent && frame == ownFrame.data())) return;
+  if (lent) {
+    std::memcpy(lent, frame, bytes);
+    std::vector<uint8_t>().swap(ownFrame);
+    frame = lent;
+  } else {
+    ownFrame.assign(frame, frame + bytes);
+    frame = ownFrame.data();
+  }
+  MakeSurface();
+}
+
+size_t IGuiSkia::FrameBytes() const noexcept {
+  return kHeaderBytes + static_cast<size_t>(pixelWidth) * static_cast<size_t>(pixelHeight) * 4;
+}
+
+void IGuiSkia::MakeSurface() {
+  if (surface) sk_surface_unref(surface);
+  surface = nullptr;
+  if (pixelWidth > 0 && pixelHeight > 0) {
+    const sk_imageinfo_t info = {nullptr, pixelWidth, pixelHeight, BGRA_8888_SK_COLORTYPE, PREMUL_SK_ALPHATYPE};
+    surface = sk_surface_new_raster_direct(&info, frame + kHeaderBytes, static_cast<size_t>(pixelWidth) * 4, nullptr,
+                                           nullptr, nullptr);
+  }
   UpdateLayer();
 }
 
@@ -259,7 +295,7 @@ bool IGuiSkia::SaveBackdrop(const IRect& area) {
   const size_t rowBytes = static_cast<size_t>(x1 - x0) * 4;
   // Sized once per editor size: later frames reuse it.
   backdrop.resize(rowBytes * static_cast<size_t>(y1 - y0));
-  const uint8_t* pixels = frameBuffer.data() + kHeaderBytes;
+  const uint8_t* pixels = frame + kHeaderBytes;
   for (int y = y0; y < y1; ++y)
     std::memcpy(backdrop.data() + static_cast<size_t>(y - y0) * rowBytes,
                 pixels + (static_cast<size_t>(y) * pixelWidth + x0) * 4, rowBytes);
@@ -276,7 +312,7 @@ bool IGuiSkia::RestoreBackdrop(const IRect& area) {
   if (x0 < backdropX || y0 < backdropY || x1 > backdropX + backdropW || y1 > backdropY + backdropH) return false;
   const size_t keptRow = static_cast<size_t>(backdropW) * 4;
   const size_t rowBytes = static_cast<size_t>(x1 - x0) * 4;
-  uint8_t* pixels = frameBuffer.data() + kHeaderBytes;
+  uint8_t* pixels = frame + kHeaderBytes;
   for (int y = y0; y < y1; ++y)
     std::memcpy(pixels + (static_cast<size_t>(y) * pixelWidth + x0) * 4,
                 backdrop.data() + static_cast<size_t>(y - backdropY) * keptRow + static_cast<size_t>(x0 - backdropX) * 4,
@@ -314,7 +350,7 @@ void IGuiSkia::FillColumns(const IColour& colour, float left, const float* tops,
     put(count + k, a == b ? -1 : b, 0.5f);
     split = split || a != b;
   }
-  uint8_t* pixels = frameBuffer.data() + kHeaderBytes;
+  uint8_t* pixels = frame + kHeaderBytes;
   const PixelClip clip{x0, y0, x1, y1};
   const int w = static_cast<int>(count);
   BlendPixelSpans(pixels, pixelWidth * 4, clip, {x0, w, columnTops.data(), columnBottoms.data(), columnWidths.data()},
@@ -342,19 +378,16 @@ void IGuiSkia::DrawColumnLine(const IColour& colour, float left, const float* ys
   ColumnLinePieces(ys, n, 1.0f, linePieces.data());
   columnCoverage.resize(std::max(columnCoverage.size(), static_cast<size_t>(y1 - y0)));
   columnSteps.resize(std::max(columnSteps.size(), static_cast<size_t>(y1 - y0 + 1)));
-  uint8_t* pixels = frameBuffer.data() + kHeaderBytes;
+  uint8_t* pixels = frame + kHeaderBytes;
   for (int x = x0; x < x1; ++x) {
     float at[kLooks], tops[kLooks], bottoms[kLooks];
     for (int look = 0; look < kLooks; ++look)
       at[look] = (static_cast<float>(x) + (static_cast<float>(look) + 0.5f) / kLooks) / s - left;
-    const int seenAt = ColumnLineSpans(ys, linePieces.data(), n, 1.0f, at, tops, bottoms);
-    if (seenAt == 0) continue;
-    bool seen[kLooks];
-    for (int look = 0; look < kLooks; ++look) seen[look] = (seenAt >> look & 1) != 0;
+    if (ColumnLineSpans(ys, linePieces.data(), n, 1.0f, at, tops, bottoms) == 0) continue;
     constexpr int weight = 256 / kLooks;
+    // A look that misses the line has its top below its bottom: the bounds and sums skip it.
     float lo = static_cast<float>(y1), hi = static_cast<float>(y0);
     for (int look = 0; look < kLooks; ++look) {
-      if (!seen[look]) continue;
       tops[look] *= s;
       bottoms[look] *= s;
       lo = std::min(lo, tops[look]);
@@ -373,7 +406,7 @@ void IGuiSkia::DrawColumnLine(const IColour& colour, float left, const float* ys
     const float w = static_cast<float>(weight);
     for (int look = 0; look < kLooks; ++look) {
       const float t = std::max(tops[look], lo), b = std::min(bottoms[look], hi);
-      if (!seen[look] || !(t < b)) continue;
+      if (!(t < b)) continue;
       const int ft = static_cast<int>(std::floor(t)) - r0, fb = static_cast<int>(std::floor(b)) - r0;
       const float top = t - static_cast<float>(r0), bottom = b - static_cast<float>(r0);
       if (ft == fb) {
@@ -389,7 +422,7 @@ void IGuiSkia::DrawColumnLine(const IColour& colour, float left, const float* ys
       whole += steps[y];
       coverage[y] = static_cast<uint16_t>(coverage[y] + whole);
     }
-    BlendPixelColumn(pixels, pixelWidth * 4, {x0, y0, x1, y1}, x, r0, coverage, r1 - r0, colour);
+    BlendPixelColumn(pixels, pixelWidth * 4, {x0, y0, x1, y1}, x, r0, coverage, rows, colour);
   }
 }
 
@@ -403,21 +436,23 @@ void IGuiSkia::FillRects(const IColour& colour, const IRect* rects, int n) {
   const float s = BackingScale();
   deviceRects.resize(std::max(deviceRects.size(), static_cast<size_t>(n)));
   for (int i = 0; i < n; ++i) deviceRects[static_cast<size_t>(i)] = {rects[i].L * s, rects[i].T * s, rects[i].R * s, rects[i].B * s};
-  BlendPixelRects(frameBuffer.data() + kHeaderBytes, pixelWidth * 4, {x0, y0, x1, y1}, deviceRects.data(), n, colour);
+  BlendPixelRects(frame + kHeaderBytes, pixelWidth * 4, {x0, y0, x1, y1}, deviceRects.data(), n, colour);
 }
 
 uint32_t IGuiSkia::PixelAt(int x, int y) const noexcept {
   if (x < 0 || y < 0 || x >= pixelWidth || y >= pixelHeight) return 0;
-  const uint8_t* p = frameBuffer.data() + kHeaderBytes + (static_cast<size_t>(y) * pixelWidth + x) * 4;
+  const uint8_t* p = frame + kHeaderBytes + (static_cast<size_t>(y) * pixelWidth + x) * 4;
   return uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
 }
 
 bool IGuiSkia::EncodePng(std::vector<uint8_t>& png) const {
-  return graphics::EncodePng(frameBuffer.data() + kHeaderBytes, pixelWidth, pixelHeight, pixelWidth * 4, png);
+  if (!frame) return false;
+  return graphics::EncodePng(frame + kHeaderBytes, pixelWidth, pixelHeight, pixelWidth * 4, png);
 }
 
 bool IGuiSkia::WritePng(const char* filePath) const {
-  return WritePngFile(filePath, frameBuffer.data() + kHeaderBytes, pixelWidth, pixelHeight, pixelWidth * 4);
+  if (!frame) return false;
+  return WritePngFile(filePath, frame + kHeaderBytes, pixelWidth, pixelHeight, pixelWidth * 4);
 }
 
 // ---- Matrices and regions -----------------------------------------------------------------------

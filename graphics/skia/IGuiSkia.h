@@ -10,6 +10,7 @@
 
 #include "graphics/IGui.h"
 #include "graphics/skia/ColumnLine.h"
+#include "graphics/skia/FrameMemory.h"
 
 struct sk_surface_t;
 struct sk_canvas_t;
@@ -48,7 +49,10 @@ public:
 
   // ---- Frame buffer -------------------------------------------------------------------------
   // Header and pixels, as the platform copies them.
-  const uint8_t* FrameBuffer() const noexcept { return frameBuffer.empty() ? nullptr : frameBuffer.data(); }
+  const uint8_t* FrameBuffer() const noexcept { return frame; }
+  // Draws frames into memory the platform lends (null: memory of its own), moving the current
+  // frame there. The lender stays until this is called again.
+  void SetFrameMemory(FrameMemory* memory);
   int PixelWidth() const noexcept { return pixelWidth; }
   int PixelHeight() const noexcept { return pixelHeight; }
   // 0xAARRGGBB premultiplied; 0 outside the frame.
@@ -106,6 +110,9 @@ private:
   void ArcSegments(float cx, float cy, float r, double startDeg, double sweepDeg);
   // area in UI units as whole frame-buffer pixels, within the frame; false when that is empty.
   bool DevicePixels(const IRect& area, int& x0, int& y0, int& x1, int& y1) const noexcept;
+  size_t FrameBytes() const noexcept;
+  // The surface over the frame's pixels, anew.
+  void MakeSurface();
 
   sk_surface_t* surface = nullptr;
   sk_canvas_t* canvas = nullptr;
@@ -114,7 +121,10 @@ private:
   // What the canvas is clipped to now (UI units): where the direct fills may blend.
   IRect clipRegion;
   ITransform pathTransform;
-  std::vector<uint8_t> frameBuffer;
+  // The frame: the header, then the pixels; in memory of its own or lent by the platform.
+  uint8_t* frame = nullptr;
+  std::vector<uint8_t> ownFrame;
+  FrameMemory* frameMemory = nullptr;
   int pixelWidth = 0;
   int pixelHeight = 0;
   // The kept backdrop: its frame-buffer pixels, row after row, and where they came from.

@@ -100,12 +100,21 @@ void BlendFour(uint8_t* p, __m128i colour16, __m128i cover32) noexcept {
   _mm_storeu_si128(at, _mm_packus_epi16(a, b));
 }
 
-// Straight colour to premultiplied BGRA at a coverage of 0 … 256, then source over.
-void BlendOne(uint8_t* p, const IColour& c, int coverage) noexcept {
-  const int a = std::clamp(c.A, 0, 255) * coverage >> 8;
-  const auto premul = [a](int v) { return (std::clamp(v, 0, 255) * a + 127) / 255; };
-  const int src[4] = {premul(c.B), premul(c.G), premul(c.R), a};
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(src[i] + (p[i] * (256 - a) >> 8));
+// A straight colour's blue, green and red premultiplied by alpha (0 … 255), then alpha: the
+// frame's byte order.
+struct Bgra {
+  int v[4];
+};
+Bgra Premultiplied(const IColour& c, int alpha) noexcept {
+  const auto premul = [alpha](int v) { return (std::clamp(v, 0, 255) * alpha + 127) / 255; };
+  return {{premul(c.B), premul(c.G), premul(c.R), alpha}};
+}
+
+// As the column blends do it: the premultiplied colour scaled by a coverage of 0 … 256, then
+// source over.
+void BlendOne(uint8_t* p, const Bgra& src, int coverage) noexcept {
+  const int keep = 256 - (src.v[3] * coverage >> 8);
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(std::min((src.v[i] * coverage >> 8) + (p[i] * keep >> 8), 255));
 }
 
 // The share of [p, p + 1) inside [lo, hi), out of 256.
@@ -119,6 +128,7 @@ int Share(int p, float lo, float hi) noexcept {
 void BlendPixelRects(uint8_t* pixels, int rowBytes, const PixelClip& clip, const IRect* rects, int count,
                      const IColour& colour) noexcept {
   if (!pixels || !rects || clip.x0 >= clip.x1 || clip.y0 >= clip.y1) return;
+  const Bgra src = Premultiplied(colour, std::clamp(colour.A, 0, 255));
   for (int i = 0; i < count; ++i) {
     const IRect& r = rects[i];
     if (!std::isfinite(r.L) || !std::isfinite(r.T) || !std::isfinite(r.R) || !std::isfinite(r.B)) continue;
@@ -130,7 +140,7 @@ void BlendPixelRects(uint8_t* pixels, int rowBytes, const PixelClip& clip, const
       uint8_t* row = pixels + static_cast<std::ptrdiff_t>(y) * rowBytes;
       for (int x = static_cast<int>(std::floor(l)); static_cast<float>(x) < rr; ++x) {
         const int cover = Share(x, l, rr) * ys >> 8;
-        if (cover > 0) BlendOne(row + static_cast<std::ptrdiff_t>(x) * 4, colour, cover);
+        if (cover > 0) BlendOne(row + static_cast<std::ptrdiff_t>(x) * 4, src, cover);
       }
     }
   }
@@ -141,16 +151,12 @@ void BlendPixelColumn(uint8_t* pixels, int rowBytes, const PixelClip& clip, int 
   if (!pixels || !coverage || x < clip.x0 || x >= clip.x1) return;
   const int alpha = std::clamp(colour.A, 0, 255);
   if (alpha == 0) return;
-  const auto premul = [alpha](int v) { return (std::clamp(v, 0, 255) * alpha + 127) / 255; };
-  // As the column blends do it: the premultiplied colour scaled by coverage, then source over.
-  const int src[4] = {premul(colour.B), premul(colour.G), premul(colour.R), alpha};
+  const Bgra src = Premultiplied(colour, alpha);
   const int from = std::max(firstRow, clip.y0), to = std::min(firstRow + rows, clip.y1);
   uint8_t* p = pixels + static_cast<std::ptrdiff_t>(from) * rowBytes + static_cast<std::ptrdiff_t>(x) * 4;
   for (int y = from; y < to; ++y, p += rowBytes) {
     const int c = std::min<int>(coverage[y - firstRow], 256);
-    if (c == 0) continue;
-    const int keep = 256 - (src[3] * c >> 8);
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(std::min((src[i] * c >> 8) + (p[i] * keep >> 8), 255));
+    if (c > 0) BlendOne(p, src, c);
   }
 }
 
@@ -161,10 +167,9 @@ void BlendPixelSpans(uint8_t* pixels, int rowBytes, const PixelClip& clip, const
   const int x1 = std::min(clip.x1, spans.firstColumn + spans.count);
   const int alpha = std::clamp(colour.A, 0, 255);
   if (alpha == 0 || x0 >= x1) return;
-  const auto premul = [alpha](int v) { return static_cast<short>((std::clamp(v, 0, 255) * alpha + 127) / 255); };
-  const __m128i colour16 = _mm_setr_epi16(premul(colour.B), premul(colour.G), premul(colour.R),
-                                          static_cast<short>(alpha), premul(colour.B), premul(colour.G),
-                                          premul(colour.R), static_cast<short>(alpha));
+  const Bgra src = Premultiplied(colour, alpha);
+  const auto lane = [&src](int i) { return static_cast<short>(src.v[i]); };
+  const __m128i colour16 = _mm_setr_epi16(lane(0), lane(1), lane(2), lane(3), lane(0), lane(1), lane(2), lane(3));
   const __m128i keep16 = _mm_set1_epi16(static_cast<short>(256 - alpha));
   StripRows strips[kStripsPerPass];
   for (int passX = x0; passX < x1; passX += kLanes * kStripsPerPass) {

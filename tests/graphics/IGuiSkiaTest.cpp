@@ -86,6 +86,53 @@ TEST_F(Pixels, FillsAndLinesLandOnTheirPixels) {
   EXPECT_EQ(read, (IColour{255, 0, 0, 255}));
 }
 
+// Memory a platform lends for the frame: the frame moves in with its pixels, is drawn there,
+// comes back to the backend's own memory when the lender stops or refuses, and a resize asks
+// again.
+TEST_F(Pixels, AFrameInLentMemoryIsDrawnThereAndMovesWithItsPixels) {
+  struct Lender final : FrameMemory {
+    std::vector<uint8_t> memory;
+    bool refuse = false;
+    uint8_t* LendFrame(int w, int h, size_t bytes) override {
+      if (refuse) return nullptr;
+      EXPECT_EQ(bytes, IGuiSkia::kHeaderBytes + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+      memory.assign(bytes, 0xAB);  // not cleared: the backend clears what it takes
+      return memory.data();
+    }
+  } lender;
+  g.FillRect({255, 255, 0, 0}, {0, 0, 10, 10});
+  g.SetFrameMemory(&lender);
+  ASSERT_EQ(g.FrameBuffer(), lender.memory.data());
+  EXPECT_EQ(g.PixelAt(5, 5), 0xFFFF0000u) << "moved with its pixels";
+  Region({0, 0, 200, 100});
+  g.FillRect({255, 0, 0, 255}, {20, 0, 30, 10});
+  EXPECT_EQ(g.PixelAt(25, 5), 0xFF0000FFu) << "drawn into the lent memory";
+
+  g.SetScreenScale(2.0f);
+  ASSERT_EQ(g.FrameBuffer(), lender.memory.data()) << "a resize asks again";
+  EXPECT_EQ(lender.memory.size(), IGuiSkia::kHeaderBytes + 400u * 200u * 4u);
+  EXPECT_EQ(g.PixelAt(300, 150), 0u) << "cleared";
+  int32_t header[3];
+  std::memcpy(header, g.FrameBuffer(), sizeof header);
+  EXPECT_EQ(header[1], 400);
+  EXPECT_EQ(header[2], -200);
+
+  Region({0, 0, 200, 100});
+  g.FillRect({255, 0, 255, 0}, {0, 0, 10, 10});
+  g.SetFrameMemory(nullptr);
+  EXPECT_NE(g.FrameBuffer(), lender.memory.data());
+  lender.memory.assign(lender.memory.size(), 0);
+  EXPECT_EQ(g.PixelAt(5, 5), 0xFF00FF00u) << "came back with its pixels";
+
+  lender.refuse = true;
+  g.SetFrameMemory(&lender);
+  g.SetScreenScale(1.0f);
+  EXPECT_NE(g.FrameBuffer(), lender.memory.data());
+  Region({0, 0, 200, 100});
+  g.FillRect({255, 255, 0, 0}, {0, 0, 10, 10});
+  EXPECT_EQ(g.PixelAt(5, 5), 0xFFFF0000u) << "refused: drawn in memory of its own";
+}
+
 // A frame written as PNG reads back as the frame's own bytes (opaque pixels survive PNG's
 // unpremultiplied storage exactly); what is not a readable PNG reads as an empty image.
 TEST_F(Pixels, PngFilesReadBackAsTheFramesPixels) {

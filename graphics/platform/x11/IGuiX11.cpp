@@ -108,6 +108,8 @@ void* IGuiX11::OpenWindow(void* parent) {
   XClassHint hint{const_cast<char*>("korvel"), const_cast<char*>("KorvelWndClass")};
   XSetClassHint(display, window, &hint);
   frameCopy = std::make_unique<X11FrameCopy>(display, window, defaultVisual, depth);
+  // Frames are drawn where the server reads them.
+  SetFrameMemory(frameCopy.get());
   clipboard = std::make_unique<X11Clipboard>(display, window);
 
   opening = true;
@@ -139,6 +141,8 @@ void IGuiX11::TakeFocusWhenViewable() {
 
 void IGuiX11::DestroyWindowResources() {
   clipboard.reset();
+  // The frame leaves the shared image before it goes.
+  SetFrameMemory(nullptr);
   frameCopy.reset();
   for (XId& c : cursors) {
     if (c) XFreeCursor(display, c);
@@ -203,7 +207,7 @@ int IGuiX11::TickPeriodMs() const noexcept {
   return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(ticks.Period()).count());
 }
 
-bool IGuiX11::UsesSharedMemory() const noexcept { return frameCopy && frameCopy->UsesSharedMemory(); }
+bool IGuiX11::UsesSharedMemory() const noexcept { return frameCopy && frameCopy->IsLentFrame(FrameBuffer()); }
 
 int IGuiX11::MillisecondsToNextTick() const noexcept { return ticks.MillisecondsUntilDue(X11TickClock::Clock::now()); }
 

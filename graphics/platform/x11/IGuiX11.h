@@ -73,6 +73,7 @@ public:
   const uint8_t* FramePixels(int& pixelsWide, int& pixelsHigh, int& rowBytes) const override;
   // The child window, or 0.
   XId WindowId() const noexcept { return window; }
+  // The frame is drawn into memory the server reads: showing it copies nothing.
   bool UsesSharedMemory() const noexcept;
 
   // ---- Cursor and prompts ---------------------------------------------------------------------

@@ -63,7 +63,9 @@ void IGuiX11::RunDueTick() {
     XFlush(display);
     return;
   }
-  // The server copies the frame while the host goes on; the next frame's copy waits for it.
+  // The server reads the frame while the host goes on; the next one is drawn once it has (a
+  // menu's loop ticks without a pump).
+  frameCopy->Finish();
   if (!unseen && Tick())
     for (const IRect& r : LastPaintedPixels()) ShowFrame(r);
   if (entry) entry->Update();

@@ -28,7 +28,7 @@ bool X11FrameCopy::VisualFits(const Visual* v, int bits) noexcept {
          v->blue_mask == 0xFF;
 }
 
-bool X11FrameCopy::MakeSharedImage(int w, int h) {
+bool X11FrameCopy::MakeSharedImage(int w, int h, size_t headerBytes) {
   DropSharedImage();
   XImage* image = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &segment,
                                   static_cast<unsigned>(w), static_cast<unsigned>(h));
@@ -37,15 +37,17 @@ bool X11FrameCopy::MakeSharedImage(int w, int h) {
     XDestroyImage(image);
     return false;
   }
-  segment.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(h),
+  segment.shmid = shmget(IPC_PRIVATE, headerBytes + static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(h),
                          IPC_CREAT | 0600);
   if (segment.shmid < 0) {
     XDestroyImage(image);
     return false;
   }
-  segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+  segment.shmaddr = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
   segment.readOnly = False;
   bool attached = segment.shmaddr != reinterpret_cast<char*>(-1);
+  // The server reads the image from its offset into the segment.
+  if (attached) image->data = segment.shmaddr + headerBytes;
   // A server that cannot reach our memory (another machine, another namespace) reports it
   // asynchronously: wait for the answer before relying on the segment.
   if (attached) attached = XShmAttach(display, &segment) && X11ErrorTrap::Sync(display) == 0;
@@ -64,6 +66,7 @@ bool X11FrameCopy::MakeSharedImage(int w, int h) {
 }
 
 void X11FrameCopy::DropSharedImage() {
+  lent = false;
   if (!shmImage) return;
   Finish();
   XShmDetach(display, &segment);
@@ -75,6 +78,25 @@ void X11FrameCopy::DropSharedImage() {
   segment = {};
 }
 
+uint8_t* X11FrameCopy::LendFrame(int w, int h, size_t bytes) {
+  if (!shmAvailable || w <= 0 || h <= 0) return nullptr;
+  const size_t rows = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+  if (bytes < rows) return nullptr;
+  const size_t header = bytes - rows;
+  const bool same = lent && shmImage && shmImage->width == w && shmImage->height == h &&
+                    shmImage->data == segment.shmaddr + header;
+  if (!same && !MakeSharedImage(w, h, header)) return nullptr;
+  // The frame's rows are packed: the image's must be too.
+  if (shmImage->bytes_per_line != w * 4) {
+    DropSharedImage();
+    return nullptr;
+  }
+  // The backend writes into it from now on.
+  Finish();
+  lent = true;
+  return reinterpret_cast<uint8_t*>(segment.shmaddr);
+}
+
 void X11FrameCopy::Put(const uint8_t* pixels, int w, int h, const IRect& region) {
   if (!pixels || w <= 0 || h <= 0) return;
   const int x0 = std::clamp(static_cast<int>(std::floor(region.L)), 0, w);
@@ -83,8 +105,19 @@ void X11FrameCopy::Put(const uint8_t* pixels, int w, int h, const IRect& region)
   const int y1 = std::clamp(static_cast<int>(std::ceil(region.B)), 0, h);
   if (x1 <= x0 || y1 <= y0) return;
   const size_t stride = static_cast<size_t>(w) * 4;
-  if (shmAvailable && (!shmImage || shmImage->width != w || shmImage->height != h)) MakeSharedImage(w, h);
-  if (shmImage) {
+  const auto showShared = [&] {
+    XShmPutImage(display, window, gc, shmImage, x0, y0, x0, y0, static_cast<unsigned>(x1 - x0),
+                 static_cast<unsigned>(y1 - y0), False);
+    pending = true;
+  };
+  if (shmImage && pixels == reinterpret_cast<const uint8_t*>(shmImage->data) && shmImage->width == w &&
+      shmImage->height == h) {
+    showShared();
+    return;
+  }
+  // A lent image stays the backend's: other pixels go as plain images.
+  if (!lent && shmAvailable && (!shmImage || shmImage->width != w || shmImage->height != h)) MakeSharedImage(w, h, 0);
+  if (shmImage && !lent) {
     Finish();
     const size_t rowBytes = static_cast<size_t>(x1 - x0) * 4;
     for (int y = y0; y < y1; ++y) {
@@ -93,9 +126,7 @@ void X11FrameCopy::Put(const uint8_t* pixels, int w, int h, const IRect& region)
       std::memcpy(shmImage->data + offset, pixels + static_cast<size_t>(y) * stride + static_cast<size_t>(x0) * 4,
                   rowBytes);
     }
-    XShmPutImage(display, window, gc, shmImage, x0, y0, x0, y0, static_cast<unsigned>(x1 - x0),
-                 static_cast<unsigned>(y1 - y0), False);
-    pending = true;
+    showShared();
     return;
   }
   // The plain image borrows the frame's rows; the request is written out before it returns.
