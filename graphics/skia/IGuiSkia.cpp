@@ -426,6 +426,39 @@ void IGuiSkia::DrawColumnLine(const IColour& colour, float left, const float* ys
   }
 }
 
+// A butt-ended stroke along an axis is the rectangle it sweeps.
+void IGuiSkia::DrawLine(const IColour& colour, float x1, float y1, float x2, float y2, const IBlendSpec* blend,
+                        float thickness) {
+  if (blend || !(thickness > 0.0f) || (x1 != x2 && y1 != y2)) {
+    IGui::DrawLine(colour, x1, y1, x2, y2, blend, thickness);
+    return;
+  }
+  const float h = thickness * 0.5f;
+  const IRect swept = x1 == x2 ? IRect{x1 - h, std::min(y1, y2), x1 + h, std::max(y1, y2)}
+                               : IRect{std::min(x1, x2), y1 - h, std::max(x1, x2), y1 + h};
+  FillRects(colour, &swept, 1);
+}
+
+// A mitred outline is four rectangles, the level sides over the corners: where the sides meet on
+// whole rows, each pixel is blended once. Up to a pixel thick Skia draws it as hairlines, whose
+// corners are shaded otherwise (and cost little).
+void IGuiSkia::DrawRect(const IColour& colour, const IRect& rect, const IBlendSpec* blend, float thickness) {
+  const float l = std::min(rect.L, rect.R), r = std::max(rect.L, rect.R);
+  const float t = std::min(rect.T, rect.B), b = std::max(rect.T, rect.B);
+  const float h = thickness * 0.5f, s = BackingScale();
+  const auto whole = [s](float v) { return std::floor(v * s) == v * s; };
+  if (blend || !(thickness * s > 1.0f) || !(r - l > thickness && b - t > thickness) || !std::isfinite(r - l + b - t) ||
+      !whole(t + h) || !whole(b - h)) {
+    IGui::DrawRect(colour, rect, blend, thickness);
+    return;
+  }
+  const IRect sides[4] = {{l - h, t - h, r + h, t + h},
+                          {l - h, b - h, r + h, b + h},
+                          {l - h, t + h, l + h, b - h},
+                          {r - h, t + h, r + h, b - h}};
+  FillRects(colour, sides, 4);
+}
+
 void IGuiSkia::FillRects(const IColour& colour, const IRect* rects, int n) {
   int x0, y0, x1, y1;
   if (InnermostLayer() || !pathTransform.IsIdentity() || !rects || n <= 0 ||

@@ -89,6 +89,11 @@ public:
   void FillColumns(const IColour& colour, float left, const float* tops, const float* bottoms, int n) override;
   void FillRects(const IColour& colour, const IRect* rects, int n) override;
   void DrawColumnLine(const IColour& colour, float left, const float* ys, int n) override;
+  // Straight into the frame, as rectangles, when level or upright and drawn without a blend.
+  void DrawLine(const IColour& colour, float x1, float y1, float x2, float y2, const IBlendSpec* blend = nullptr,
+                float thickness = 1.f) override;
+  void DrawRect(const IColour& colour, const IRect& rect, const IBlendSpec* blend = nullptr,
+                float thickness = 1.f) override;
   void PrepareRegion(const IRect& rect) override;
   bool SaveBackdrop(const IRect& area) override;
   bool RestoreBackdrop(const IRect& area) override;

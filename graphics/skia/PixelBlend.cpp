@@ -100,21 +100,30 @@ void BlendFour(uint8_t* p, __m128i colour16, __m128i cover32) noexcept {
   _mm_storeu_si128(at, _mm_packus_epi16(a, b));
 }
 
-// A straight colour's blue, green and red premultiplied by alpha (0 … 255), then alpha: the
-// frame's byte order.
-struct Bgra {
-  int v[4];
-};
-Bgra Premultiplied(const IColour& c, int alpha) noexcept {
-  const auto premul = [alpha](int v) { return (std::clamp(v, 0, 255) * alpha + 127) / 255; };
-  return {{premul(c.B), premul(c.G), premul(c.R), alpha}};
+// A straight colour premultiplied, as 16-bit lanes in the frame's byte order (blue, green, red,
+// alpha), twice: two pixels' worth.
+__m128i Premultiplied16(const IColour& c) noexcept {
+  const int alpha = std::clamp(c.A, 0, 255);
+  const auto premul = [alpha](int v) { return static_cast<short>((std::clamp(v, 0, 255) * alpha + 127) / 255); };
+  const short b = premul(c.B), g = premul(c.G), r = premul(c.R), a = static_cast<short>(alpha);
+  return _mm_setr_epi16(b, g, r, a, b, g, r, a);
 }
 
-// As the column blends do it: the premultiplied colour scaled by a coverage of 0 … 256, then
-// source over.
-void BlendOne(uint8_t* p, const Bgra& src, int coverage) noexcept {
-  const int keep = 256 - (src.v[3] * coverage >> 8);
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(std::min((src.v[i] * coverage >> 8) + (p[i] * keep >> 8), 255));
+// Two pixels rowBytes apart, each by its own coverage of 0 … 256 (the second may be left out).
+void BlendPair(uint8_t* p, std::ptrdiff_t rowBytes, __m128i colour16, int cover0, int cover1, bool both) noexcept {
+  const __m128i zero = _mm_setzero_si128();
+  int32_t d0 = 0, d1 = 0;
+  std::memcpy(&d0, p, 4);
+  if (both) std::memcpy(&d1, p + rowBytes, 4);
+  const __m128i dst = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(d0), _mm_cvtsi32_si128(d1)), zero);
+  const __m128i cover = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(cover0)),
+                                           _mm_set1_epi16(static_cast<short>(cover1)));
+  const __m128i out = _mm_packus_epi16(OverTwo(dst, colour16, cover), zero);
+  d0 = _mm_cvtsi128_si32(out);
+  std::memcpy(p, &d0, 4);
+  if (!both) return;
+  d1 = _mm_cvtsi128_si32(_mm_srli_si128(out, 4));
+  std::memcpy(p + rowBytes, &d1, 4);
 }
 
 // The share of [p, p + 1) inside [lo, hi), out of 256.
@@ -128,20 +137,28 @@ int Share(int p, float lo, float hi) noexcept {
 void BlendPixelRects(uint8_t* pixels, int rowBytes, const PixelClip& clip, const IRect* rects, int count,
                      const IColour& colour) noexcept {
   if (!pixels || !rects || clip.x0 >= clip.x1 || clip.y0 >= clip.y1) return;
-  const Bgra src = Premultiplied(colour, std::clamp(colour.A, 0, 255));
+  const __m128i colour16 = Premultiplied16(colour);
   for (int i = 0; i < count; ++i) {
     const IRect& r = rects[i];
     if (!std::isfinite(r.L) || !std::isfinite(r.T) || !std::isfinite(r.R) || !std::isfinite(r.B)) continue;
     const float l = std::max(r.L, static_cast<float>(clip.x0)), t = std::max(r.T, static_cast<float>(clip.y0));
     const float rr = std::min(r.R, static_cast<float>(clip.x1)), b = std::min(r.B, static_cast<float>(clip.y1));
     if (!(l < rr && t < b)) continue;
+    // The columns a row covers whole, four at a time; the partial ones at its ends one by one.
+    const int first = static_cast<int>(std::floor(l)), end = static_cast<int>(std::ceil(rr));
+    const int whole0 = static_cast<int>(std::ceil(l)), whole1 = std::max(whole0, static_cast<int>(std::floor(rr)));
     for (int y = static_cast<int>(std::floor(t)); static_cast<float>(y) < b; ++y) {
       const int ys = Share(y, t, b);
       uint8_t* row = pixels + static_cast<std::ptrdiff_t>(y) * rowBytes;
-      for (int x = static_cast<int>(std::floor(l)); static_cast<float>(x) < rr; ++x) {
+      const auto one = [&](int x) {
         const int cover = Share(x, l, rr) * ys >> 8;
-        if (cover > 0) BlendOne(row + static_cast<std::ptrdiff_t>(x) * 4, src, cover);
-      }
+        if (cover > 0) BlendPair(row + static_cast<std::ptrdiff_t>(x) * 4, 0, colour16, cover, 0, false);
+      };
+      int x = first;
+      for (; x < whole0 && x < end; ++x) one(x);
+      for (const __m128i cover = _mm_set1_epi32(ys); x + kLanes <= whole1; x += kLanes)
+        BlendFour(row + static_cast<std::ptrdiff_t>(x) * 4, colour16, cover);
+      for (; x < end; ++x) one(x);
     }
   }
 }
@@ -151,12 +168,13 @@ void BlendPixelColumn(uint8_t* pixels, int rowBytes, const PixelClip& clip, int 
   if (!pixels || !coverage || x < clip.x0 || x >= clip.x1) return;
   const int alpha = std::clamp(colour.A, 0, 255);
   if (alpha == 0) return;
-  const Bgra src = Premultiplied(colour, alpha);
+  const __m128i colour16 = Premultiplied16(colour);
   const int from = std::max(firstRow, clip.y0), to = std::min(firstRow + rows, clip.y1);
   uint8_t* p = pixels + static_cast<std::ptrdiff_t>(from) * rowBytes + static_cast<std::ptrdiff_t>(x) * 4;
-  for (int y = from; y < to; ++y, p += rowBytes) {
-    const int c = std::min<int>(coverage[y - firstRow], 256);
-    if (c > 0) BlendOne(p, src, c);
+  const auto cover = [&](int y) { return y < to ? std::min<int>(coverage[y - firstRow], 256) : 0; };
+  for (int y = from; y < to; y += 2, p += 2 * static_cast<std::ptrdiff_t>(rowBytes)) {
+    const int c0 = cover(y), c1 = cover(y + 1);
+    if (c0 + c1 > 0) BlendPair(p, rowBytes, colour16, c0, c1, y + 1 < to);
   }
 }
 
@@ -167,9 +185,7 @@ void BlendPixelSpans(uint8_t* pixels, int rowBytes, const PixelClip& clip, const
   const int x1 = std::min(clip.x1, spans.firstColumn + spans.count);
   const int alpha = std::clamp(colour.A, 0, 255);
   if (alpha == 0 || x0 >= x1) return;
-  const Bgra src = Premultiplied(colour, alpha);
-  const auto lane = [&src](int i) { return static_cast<short>(src.v[i]); };
-  const __m128i colour16 = _mm_setr_epi16(lane(0), lane(1), lane(2), lane(3), lane(0), lane(1), lane(2), lane(3));
+  const __m128i colour16 = Premultiplied16(colour);
   const __m128i keep16 = _mm_set1_epi16(static_cast<short>(256 - alpha));
   StripRows strips[kStripsPerPass];
   for (int passX = x0; passX < x1; passX += kLanes * kStripsPerPass) {

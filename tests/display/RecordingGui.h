@@ -53,6 +53,15 @@ public:
     }
     PathClear();
   }
+  // Lines and outlines through the path primitives, as any backend may draw them.
+  void DrawLine(const graphics::IColour& colour, float x1, float y1, float x2, float y2,
+                const graphics::IBlendSpec* blend, float thickness) override {
+    IGui::DrawLine(colour, x1, y1, x2, y2, blend, thickness);
+  }
+  void DrawRect(const graphics::IColour& colour, const graphics::IRect& rect, const graphics::IBlendSpec* blend,
+                float thickness) override {
+    IGui::DrawRect(colour, rect, blend, thickness);
+  }
   void FillColumns(const graphics::IColour& colour, float left, const float* tops, const float* bottoms,
                    int n) override {
     for (int i = 0; i < n; ++i) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -22,6 +23,17 @@ using namespace graphics;
 int A(uint32_t p) { return static_cast<int>(p >> 24); }
 int R(uint32_t p) { return static_cast<int>(p >> 16 & 0xFF); }
 
+// The largest difference of any channel of any pixel between two frames of the same size.
+int WorstDifference(const IGuiHeadless& a, const IGuiHeadless& b) {
+  int worst = 0;
+  for (int y = 0; y < a.PixelHeight(); ++y)
+    for (int x = 0; x < a.PixelWidth(); ++x)
+      for (int shift = 0; shift < 32; shift += 8)
+        worst = std::max(worst, std::abs(static_cast<int>(a.PixelAt(x, y) >> shift & 0xFF) -
+                                         static_cast<int>(b.PixelAt(x, y) >> shift & 0xFF)));
+  return worst;
+}
+
 class Pixels : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -32,6 +44,18 @@ protected:
     if (HasFailure()) g.WritePng((std::string(KORVEL_TEST_OUTPUT_DIR) + "/" + Name() + ".png").c_str());
   }
   static std::string Name() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+  // g and other at a scale over the same opaque backdrop, both clipped to region: the direct
+  // blends go into g, Skia's shapes into other.
+  void SideBySide(IGuiHeadless& other, float scale, const IRect& region) {
+    other.DrawResize();
+    for (IGuiHeadless* gui : {&g, &other}) {
+      gui->SetScreenScale(scale);
+      gui->PathSetTransform({});
+      gui->PrepareRegion({0, 0, 200, 100});
+      gui->FillRect({255, 30, 30, 60}, {0, 0, 200, 100});
+      gui->PrepareRegion(region);
+    }
+  }
   void Region(const IRect& r) {
     g.PathSetTransform({});
     g.PrepareRegion(r);
@@ -271,14 +295,7 @@ TEST_F(Pixels, ColumnsAndDotsBlendAsSkiaDrawsTheSameShapes) {
     SCOPED_TRACE(c.name);
     graphicstest::TestDelegate otherDelegate;
     IGuiHeadless skia{otherDelegate, 200, 100, 60, 1.0f};
-    skia.DrawResize();
-    for (IGuiHeadless* gui : {&g, &skia}) {
-      gui->SetScreenScale(c.scale);
-      gui->PathSetTransform({});
-      gui->PrepareRegion({0, 0, 200, 100});
-      gui->FillRect({255, 30, 30, 60}, {0, 0, 200, 100});
-      gui->PrepareRegion(c.region);
-    }
+    SideBySide(skia, c.scale, c.region);
     const int n = static_cast<int>(c.tops.size());
     g.FillColumns(colour, c.left, c.tops.data(), c.bottoms.data(), n);
     for (int i = 0; i < n; ++i) {
@@ -286,15 +303,9 @@ TEST_F(Pixels, ColumnsAndDotsBlendAsSkiaDrawsTheSameShapes) {
       if (c.left == std::floor(c.left))
         skia.FillRect(colour, {x, c.tops[i], x + 1.0f, c.bottoms[i]});
       else
-        skia.DrawLine(colour, x + 0.5f, c.tops[i], x + 0.5f, c.bottoms[i]);
+        skia.IGui::DrawLine(colour, x + 0.5f, c.tops[i], x + 0.5f, c.bottoms[i]);
     }
-    int worst = 0;
-    for (int y = 0; y < g.PixelHeight(); ++y)
-      for (int x = 0; x < g.PixelWidth(); ++x)
-        for (int shift = 0; shift < 32; shift += 8)
-          worst = std::max(worst, std::abs(static_cast<int>(g.PixelAt(x, y) >> shift & 0xFF) -
-                                           static_cast<int>(skia.PixelAt(x, y) >> shift & 0xFF)));
-    EXPECT_LE(worst, 3);
+    EXPECT_LE(WorstDifference(g, skia), 3);
   }
   // Spans and dots that are not numbers, empty or outside draw nothing.
   g.SetScreenScale(1.0f);
@@ -316,6 +327,51 @@ TEST_F(Pixels, ColumnsAndDotsBlendAsSkiaDrawsTheSameShapes) {
   EXPECT_NEAR(static_cast<int>(g.PixelAt(21, 20) >> 8 & 0xFF), 128, 2);
   EXPECT_EQ(g.PixelAt(99, 50), 0xFF00FF00u);
   EXPECT_EQ(g.PixelAt(100, 50), 0xFF000000u) << "outside the region";
+}
+
+// Level and upright lines and rectangle outlines, blended straight into the frame as the
+// rectangles they sweep, look as Skia strokes them (ends on quarter pixels, as above). An
+// outline whose sides would meet inside a pixel (blended twice there), one no thicker than a
+// pixel (Skia's hairline shades its corners), a slanted line go Skia's way.
+TEST_F(Pixels, LevelAndUprightLinesAndOutlinesBlendAsSkiaStrokesThem) {
+  struct Case {
+    const char* name;
+    float scale;
+    std::function<void(IGui&, bool direct)> draw;
+  };
+  const IColour colour{170, 20, 200, 90};
+  const auto line = [&](float x1, float y1, float x2, float y2, float thickness) {
+    return [=](IGui& gui, bool direct) {
+      if (direct) gui.DrawLine(colour, x1, y1, x2, y2, nullptr, thickness);
+      else gui.IGui::DrawLine(colour, x1, y1, x2, y2, nullptr, thickness);
+    };
+  };
+  const auto outline = [&](const IRect& r, float thickness) {
+    return [=](IGui& gui, bool direct) {
+      if (direct) gui.DrawRect(colour, r, nullptr, thickness);
+      else gui.IGui::DrawRect(colour, r, nullptr, thickness);
+    };
+  };
+  const std::vector<Case> cases = {
+      {"level on a pixel's middle", 1.0f, line(10, 20.5f, 150, 20.5f, 1)},
+      {"level across a pixel edge", 1.0f, line(150.25f, 20, 10.75f, 20, 1)},
+      {"upright, thick", 1.0f, line(30.25f, 90, 30.25f, 5.5f, 2.5f)},
+      {"upright at 2", 2.0f, line(30, 5, 30, 45.25f, 1)},
+      {"outline, ends swapped, thick", 1.0f, outline({120.25f, 80, 10, 10}, 2)},
+      {"outline at 2", 2.0f, outline({10, 10, 90, 40}, 1)},
+      {"outline at 2 with its corners' seams inside pixels", 2.0f, outline({10.1f, 10.1f, 90, 40}, 1)},
+      {"outline as thin as a pixel", 1.0f, outline({10.5f, 10.5f, 120.5f, 80.5f}, 1)},
+      {"slanted", 1.0f, line(10, 10, 150, 60, 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    graphicstest::TestDelegate otherDelegate;
+    IGuiHeadless skia{otherDelegate, 200, 100, 60, 1.0f};
+    SideBySide(skia, c.scale, {0, 0, 180, 100});
+    c.draw(g, true);
+    c.draw(skia, false);
+    EXPECT_LE(WorstDifference(g, skia), 3);
+  }
 }
 
 // A line through column tops, blended column by column, covers what Skia's round-joined stroke
