@@ -227,16 +227,16 @@ void IGuiSkia::DrawResize() {
   pixelWidth = usable ? static_cast<int>(w) : 0;
   pixelHeight = usable ? static_cast<int>(h) : 0;
   const size_t bytes = FrameBytes();
-  frame = frameMemory && usable ? frameMemory->LendFrame(pixelWidth, pixelHeight, bytes) : nullptr;
-  if (frame) {
+  frameData = frameMemory && usable ? frameMemory->LendFrame(pixelWidth, pixelHeight, bytes) : nullptr;
+  if (frameData) {
     std::vector<uint8_t>().swap(ownFrame);
-    std::memset(frame, 0, bytes);
+    std::memset(frameData, 0, bytes);
   } else {
     ownFrame.assign(bytes, 0);
-    frame = ownFrame.data();
+    frameData = ownFrame.data();
   }
   const int32_t header[10] = {kHeaderBytes, pixelWidth, -pixelHeight, 1 | 32 << 16, 0, 0, 0, 0, 0, 0};
-  std::memcpy(frame, header, sizeof header);
+  std::memcpy(frameData, header, sizeof header);
   MakeSurface();
   backdropW = backdropH = 0;
 }
@@ -244,17 +244,17 @@ void IGuiSkia::DrawResize() {
 void IGuiSkia::SetFrameMemory(FrameMemory* memory) {
   if (memory == frameMemory) return;
   frameMemory = memory;
-  if (!frame) return;  // the first DrawResize places it
+  if (!frameData) return;  // the first DrawResize places it
   const size_t bytes = FrameBytes();
   uint8_t* lent = frameMemory && pixelWidth > 0 ? frameMemory->LendFrame(pixelWidth, pixelHeight, bytes) : nullptr;
-  if (lent == frame || (!lent && frame == ownFrame.data())) return;
+  if (lent == frameData || (!lent && frameData == ownFrame.data())) return;
   if (lent) {
-    std::memcpy(lent, frame, bytes);
+    std::memcpy(lent, frameData, bytes);
     std::vector<uint8_t>().swap(ownFrame);
-    frame = lent;
+    frameData = lent;
   } else {
-    ownFrame.assign(frame, frame + bytes);
-    frame = ownFrame.data();
+    ownFrame.assign(frameData, frameData + bytes);
+    frameData = ownFrame.data();
   }
   MakeSurface();
 }
@@ -268,7 +268,7 @@ void IGuiSkia::MakeSurface() {
   surface = nullptr;
   if (pixelWidth > 0 && pixelHeight > 0) {
     const sk_imageinfo_t info = {nullptr, pixelWidth, pixelHeight, BGRA_8888_SK_COLORTYPE, PREMUL_SK_ALPHATYPE};
-    surface = sk_surface_new_raster_direct(&info, frame + kHeaderBytes, static_cast<size_t>(pixelWidth) * 4, nullptr,
+    surface = sk_surface_new_raster_direct(&info, frameData + kHeaderBytes, static_cast<size_t>(pixelWidth) * 4, nullptr,
                                            nullptr, nullptr);
   }
   UpdateLayer();
@@ -295,7 +295,7 @@ bool IGuiSkia::SaveBackdrop(const IRect& area) {
   const size_t rowBytes = static_cast<size_t>(x1 - x0) * 4;
   // Sized once per editor size: later frames reuse it.
   backdrop.resize(rowBytes * static_cast<size_t>(y1 - y0));
-  const uint8_t* pixels = frame + kHeaderBytes;
+  const uint8_t* pixels = frameData + kHeaderBytes;
   for (int y = y0; y < y1; ++y)
     std::memcpy(backdrop.data() + static_cast<size_t>(y - y0) * rowBytes,
                 pixels + (static_cast<size_t>(y) * pixelWidth + x0) * 4, rowBytes);
@@ -312,7 +312,7 @@ bool IGuiSkia::RestoreBackdrop(const IRect& area) {
   if (x0 < backdropX || y0 < backdropY || x1 > backdropX + backdropW || y1 > backdropY + backdropH) return false;
   const size_t keptRow = static_cast<size_t>(backdropW) * 4;
   const size_t rowBytes = static_cast<size_t>(x1 - x0) * 4;
-  uint8_t* pixels = frame + kHeaderBytes;
+  uint8_t* pixels = frameData + kHeaderBytes;
   for (int y = y0; y < y1; ++y)
     std::memcpy(pixels + (static_cast<size_t>(y) * pixelWidth + x0) * 4,
                 backdrop.data() + static_cast<size_t>(y - backdropY) * keptRow + static_cast<size_t>(x0 - backdropX) * 4,
@@ -350,7 +350,7 @@ void IGuiSkia::FillColumns(const IColour& colour, float left, const float* tops,
     put(count + k, a == b ? -1 : b, 0.5f);
     split = split || a != b;
   }
-  uint8_t* pixels = frame + kHeaderBytes;
+  uint8_t* pixels = frameData + kHeaderBytes;
   const PixelClip clip{x0, y0, x1, y1};
   const int w = static_cast<int>(count);
   BlendPixelSpans(pixels, pixelWidth * 4, clip, {x0, w, columnTops.data(), columnBottoms.data(), columnWidths.data()},
@@ -378,7 +378,7 @@ void IGuiSkia::DrawColumnLine(const IColour& colour, float left, const float* ys
   ColumnLinePieces(ys, n, 1.0f, linePieces.data());
   columnCoverage.resize(std::max(columnCoverage.size(), static_cast<size_t>(y1 - y0)));
   columnSteps.resize(std::max(columnSteps.size(), static_cast<size_t>(y1 - y0 + 1)));
-  uint8_t* pixels = frame + kHeaderBytes;
+  uint8_t* pixels = frameData + kHeaderBytes;
   for (int x = x0; x < x1; ++x) {
     float at[kLooks], tops[kLooks], bottoms[kLooks];
     for (int look = 0; look < kLooks; ++look)
@@ -469,23 +469,23 @@ void IGuiSkia::FillRects(const IColour& colour, const IRect* rects, int n) {
   const float s = BackingScale();
   deviceRects.resize(std::max(deviceRects.size(), static_cast<size_t>(n)));
   for (int i = 0; i < n; ++i) deviceRects[static_cast<size_t>(i)] = {rects[i].L * s, rects[i].T * s, rects[i].R * s, rects[i].B * s};
-  BlendPixelRects(frame + kHeaderBytes, pixelWidth * 4, {x0, y0, x1, y1}, deviceRects.data(), n, colour);
+  BlendPixelRects(frameData + kHeaderBytes, pixelWidth * 4, {x0, y0, x1, y1}, deviceRects.data(), n, colour);
 }
 
 uint32_t IGuiSkia::PixelAt(int x, int y) const noexcept {
   if (x < 0 || y < 0 || x >= pixelWidth || y >= pixelHeight) return 0;
-  const uint8_t* p = frame + kHeaderBytes + (static_cast<size_t>(y) * pixelWidth + x) * 4;
+  const uint8_t* p = frameData + kHeaderBytes + (static_cast<size_t>(y) * pixelWidth + x) * 4;
   return uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
 }
 
 bool IGuiSkia::EncodePng(std::vector<uint8_t>& png) const {
-  if (!frame) return false;
-  return graphics::EncodePng(frame + kHeaderBytes, pixelWidth, pixelHeight, pixelWidth * 4, png);
+  if (!frameData) return false;
+  return graphics::EncodePng(frameData + kHeaderBytes, pixelWidth, pixelHeight, pixelWidth * 4, png);
 }
 
 bool IGuiSkia::WritePng(const char* filePath) const {
-  if (!frame) return false;
-  return WritePngFile(filePath, frame + kHeaderBytes, pixelWidth, pixelHeight, pixelWidth * 4);
+  if (!frameData) return false;
+  return WritePngFile(filePath, frameData + kHeaderBytes, pixelWidth, pixelHeight, pixelWidth * 4);
 }
 
 // ---- Matrices and regions -----------------------------------------------------------------------

@@ -49,7 +49,7 @@ public:
 
   // ---- Frame buffer -------------------------------------------------------------------------
   // Header and pixels, as the platform copies them.
-  const uint8_t* FrameBuffer() const noexcept { return frame; }
+  const uint8_t* FrameBuffer() const noexcept { return frameData; }
   // Draws frames into memory the platform lends (null: memory of its own), moving the current
   // frame there. The lender stays until this is called again.
   void SetFrameMemory(FrameMemory* memory);
@@ -127,7 +127,7 @@ private:
   IRect clipRegion;
   ITransform pathTransform;
   // The frame: the header, then the pixels; in memory of its own or lent by the platform.
-  uint8_t* frame = nullptr;
+  uint8_t* frameData = nullptr;
   std::vector<uint8_t> ownFrame;
   FrameMemory* frameMemory = nullptr;
   int pixelWidth = 0;
