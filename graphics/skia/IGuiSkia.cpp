@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -212,6 +213,7 @@ IGuiSkia::~IGuiSkia() {
   while (EndLayer()) {
   }
   if (surface) sk_surface_unref(surface);
+  if (hairlinePaint) sk_paint_delete(hairlinePaint);
   sk_pathbuilder_delete(path);
   auto lock = TypefaceCache().Lock();
   TypefaceCache().RemoveUser();
@@ -368,6 +370,10 @@ void IGuiSkia::FillColumns(const IColour& colour, float left, const float* tops,
 void IGuiSkia::DrawColumnLine(const IColour& colour, float left, const float* ys, int n) {
   int x0, y0, x1, y1;
   const float s = BackingScale();
+  if (s == 1.0f && canvas && !InnermostLayer() && pathTransform.IsIdentity() && ys && n >= 2) {
+    DrawHairlineRuns(colour, left, ys, n);
+    return;
+  }
   if (s < 1.5f || InnermostLayer() || !pathTransform.IsIdentity() || !ys || n < 2 ||
       !DevicePixels(clipRegion, x0, y0, x1, y1)) {
     IGui::DrawColumnLine(colour, left, ys, n);
@@ -423,6 +429,30 @@ void IGuiSkia::DrawColumnLine(const IColour& colour, float left, const float* ys
       coverage[y] = static_cast<uint16_t>(coverage[y] + whole);
     }
     BlendPixelColumn(pixels, pixelWidth * 4, {x0, y0, x1, y1}, x, r0, coverage, rows, colour);
+  }
+}
+
+// One pixel thick the stroke is Skia's hairline, and Skia draws a hairline through points
+// without the path a stroke is built from. A point that is not finite breaks the line.
+void IGuiSkia::DrawHairlineRuns(const IColour& colour, float left, const float* ys, int n) {
+  hairlinePoints.resize(std::max(hairlinePoints.size(), static_cast<size_t>(n)));
+  // Made once: a frame's outlines allocate nothing.
+  if (!hairlinePaint) {
+    hairlinePaint = MakePaint(IPaintPattern::Solid(colour), nullptr);
+    sk_paint_set_style(hairlinePaint, STROKE_SK_PAINT_STYLE);
+    sk_paint_set_stroke_width(hairlinePaint, 0.0f);
+  }
+  sk_paint_set_color(hairlinePaint, ToSk(colour, 1.0f));
+  const sk_paint_t* paint = hairlinePaint;
+  for (int i = 0; i < n;) {
+    size_t count = 0;
+    for (; i < n && std::isfinite(ys[i]); ++i) hairlinePoints[count++] = {left + static_cast<float>(i), ys[i]};
+    static_assert(sizeof(HairlinePoint) == sizeof(sk_point_t) && offsetof(HairlinePoint, y) == offsetof(sk_point_t, y));
+    if (count >= 2)
+      sk_canvas_draw_points(canvas, POLYGON_SK_POINT_MODE, count,
+                            reinterpret_cast<const sk_point_t*>(hairlinePoints.data()), paint);
+    for (; i < n && !std::isfinite(ys[i]); ++i) {
+    }
   }
 }
 

@@ -407,20 +407,26 @@ TEST_F(Pixels, AColumnLineCoversWhatItsStrokeCovers) {
 }
 
 // A point that is not a number or is infinite leaves out the two pieces it ends, and only
-// those: no span reaches out of the line's rows.
+// those: no span reaches out of the line's rows. At scale 1 the line is Skia's hairline, which
+// straddles the row edge at 40 with half its coverage on each side.
 TEST_F(Pixels, AColumnLineLeavesOutThePiecesOfPointsNotFinite) {
   const float inf = std::numeric_limits<float>::infinity();
   const std::vector<float> ys = {40, 40, std::nanf(""), 40, 40, inf, 40, 40, -inf, 40, 40};
-  g.SetScreenScale(2.0f);
-  g.PathSetTransform({});
-  g.PrepareRegion({0, 0, 200, 100});
-  g.FillRect({255, 0, 0, 0}, {0, 0, 200, 100});
-  g.DrawColumnLine({255, 255, 255, 255}, 30, ys.data(), static_cast<int>(ys.size()));
-  for (const float x : {30.5f, 33.5f, 36.5f, 39.5f}) EXPECT_EQ(g.PixelAt(static_cast<int>(x * 2), 80), 0xFFFFFFFFu) << x;
-  for (const float x : {32.0f, 35.0f, 38.0f}) EXPECT_EQ(g.PixelAt(static_cast<int>(x * 2), 80), 0xFF000000u) << x;
-  for (int y = 0; y < g.PixelHeight(); ++y) {
-    if (y == 79 || y == 80) continue;
-    for (int x = 0; x < g.PixelWidth(); ++x) ASSERT_EQ(g.PixelAt(x, y), 0xFF000000u) << x << ", " << y;
+  for (const float scale : {1.0f, 2.0f}) {
+    SCOPED_TRACE(scale);
+    g.SetScreenScale(scale);
+    g.PathSetTransform({});
+    g.PrepareRegion({0, 0, 200, 100});
+    g.FillRect({255, 0, 0, 0}, {0, 0, 200, 100});
+    g.DrawColumnLine({255, 255, 255, 255}, 30, ys.data(), static_cast<int>(ys.size()));
+    const int row = static_cast<int>(40 * scale);
+    const auto at = [&](float x) { return g.PixelAt(static_cast<int>(x * scale), row); };
+    for (const float x : {30.5f, 33.5f, 36.5f, 39.5f}) EXPECT_GE(R(at(x)), scale == 1.0f ? 120 : 255) << x;
+    for (const float x : {32.0f, 35.0f, 38.0f}) EXPECT_EQ(at(x), 0xFF000000u) << x;
+    for (int y = 0; y < g.PixelHeight(); ++y) {
+      if (y == row - 1 || y == row) continue;
+      for (int x = 0; x < g.PixelWidth(); ++x) ASSERT_EQ(g.PixelAt(x, y), 0xFF000000u) << x << ", " << y;
+    }
   }
 }
 
