@@ -365,8 +365,9 @@ void IGuiSkia::FillColumns(const IColour& colour, float left, const float* tops,
 // Each device pixel column looks at the line at four places across its width, and covers each
 // row by the share of those looks' spans that fall in it (as the rasteriser shades a steep
 // line's sides); each pixel is blended once.
-// Up to a pixel and a half thick, Skia strokes the line as cheap hairlines; thicker, it fills the
-// stroke's outline, which costs many times more than this.
+// Up to a pixel and a half thick, Skia strokes the line as cheap hairlines (one pixel thick, drawn
+// through the points without a path); thicker, it fills the stroke's outline, which costs many
+// times more than this.
 void IGuiSkia::DrawColumnLine(const IColour& colour, float left, const float* ys, int n) {
   int x0, y0, x1, y1;
   const float s = BackingScale();
@@ -435,6 +436,7 @@ void IGuiSkia::DrawColumnLine(const IColour& colour, float left, const float* ys
 // One pixel thick the stroke is Skia's hairline, and Skia draws a hairline through points
 // without the path a stroke is built from. A point that is not finite breaks the line.
 void IGuiSkia::DrawHairlineRuns(const IColour& colour, float left, const float* ys, int n) {
+  static_assert(sizeof(HairlinePoint) == sizeof(sk_point_t) && offsetof(HairlinePoint, y) == offsetof(sk_point_t, y));
   hairlinePoints.resize(std::max(hairlinePoints.size(), static_cast<size_t>(n)));
   // Made once: a frame's outlines allocate nothing.
   if (!hairlinePaint) {
@@ -443,16 +445,14 @@ void IGuiSkia::DrawHairlineRuns(const IColour& colour, float left, const float* 
     sk_paint_set_stroke_width(hairlinePaint, 0.0f);
   }
   sk_paint_set_color(hairlinePaint, ToSk(colour, 1.0f));
-  const sk_paint_t* paint = hairlinePaint;
-  for (int i = 0; i < n;) {
+  int i = 0;
+  while (i < n) {
     size_t count = 0;
     for (; i < n && std::isfinite(ys[i]); ++i) hairlinePoints[count++] = {left + static_cast<float>(i), ys[i]};
-    static_assert(sizeof(HairlinePoint) == sizeof(sk_point_t) && offsetof(HairlinePoint, y) == offsetof(sk_point_t, y));
     if (count >= 2)
       sk_canvas_draw_points(canvas, POLYGON_SK_POINT_MODE, count,
-                            reinterpret_cast<const sk_point_t*>(hairlinePoints.data()), paint);
-    for (; i < n && !std::isfinite(ys[i]); ++i) {
-    }
+                            reinterpret_cast<const sk_point_t*>(hairlinePoints.data()), hairlinePaint);
+    while (i < n && !std::isfinite(ys[i])) ++i;
   }
 }
 
