@@ -46,13 +46,13 @@ protected:
   static std::string Name() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
   // g and other at a scale over the same opaque backdrop, both clipped to region: the direct
   // blends go into g, Skia's shapes into other.
-  void SideBySide(IGuiHeadless& other, float scale, const IRect& region) {
+  void SideBySide(IGuiHeadless& other, float scale, const IRect& region, const IColour& backdrop = {255, 30, 30, 60}) {
     other.DrawResize();
     for (IGuiHeadless* gui : {&g, &other}) {
       gui->SetScreenScale(scale);
       gui->PathSetTransform({});
       gui->PrepareRegion({0, 0, 200, 100});
-      gui->FillRect({255, 30, 30, 60}, {0, 0, 200, 100});
+      gui->FillRect(backdrop, {0, 0, 200, 100});
       gui->PrepareRegion(region);
     }
   }
@@ -384,13 +384,7 @@ TEST_F(Pixels, AColumnLineCoversWhatItsStrokeCovers) {
     SCOPED_TRACE(scale);
     graphicstest::TestDelegate otherDelegate;
     IGuiHeadless skia{otherDelegate, 200, 100, 60, 1.0f};
-    skia.DrawResize();
-    for (IGuiHeadless* gui : {&g, &skia}) {
-      gui->SetScreenScale(scale);
-      gui->PathSetTransform({});
-      gui->PrepareRegion({0, 0, 200, 100});
-      gui->FillRect({255, 0, 0, 0}, {0, 0, 200, 100});
-    }
+    SideBySide(skia, scale, {0, 0, 200, 100}, {255, 0, 0, 0});
     const IColour white{255, 255, 255, 255};
     g.DrawColumnLine(white, 30, ys.data(), static_cast<int>(ys.size()));
     skia.IGui::DrawColumnLine(white, 30, ys.data(), static_cast<int>(ys.size()));

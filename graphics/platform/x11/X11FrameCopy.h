@@ -32,7 +32,6 @@ public:
   void Put(const uint8_t* pixels, int w, int h, const IRect& region);
   // Waits until the server has read the shared image.
   void Finish();
-  bool UsesSharedMemory() const noexcept { return shmImage != nullptr; }
   // Whether frame is the memory LendFrame gave.
   bool IsLentFrame(const uint8_t* frame) const noexcept {
     return lent && frame && frame == reinterpret_cast<const uint8_t*>(segment.shmaddr);
