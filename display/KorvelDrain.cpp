@@ -48,12 +48,13 @@ int Korvel::DrainSamples() {
       if (readout) readout->SetString("");
       continue;
     }
-    float* history = channel->History();
-
     // The claim keeps what it counted stable until the copy below is done.
     const int m = std::min(channel->ring.BeginRead() / 4, kHistorySamples);
-    if (m < kHistorySamples) std::memmove(history, history + m, sizeof(float) * static_cast<size_t>(kHistorySamples - m));
-    channel->ring.FinishRead(history + (kHistorySamples - m), 4 * m);
+    float* newest = channel->history.Advance(m);
+    // Without a history (its memory could not be had) the claim is only released.
+    channel->ring.FinishRead(newest, newest ? 4 * m : 0);
+    if (!newest) continue;
+    const float* history = channel->History();
 
     const int start = std::max(0, kHistorySamples - n);
     channel->level = std::sqrt(SumOfSquares(history + start, n) / n);

@@ -69,7 +69,7 @@ void KorvelEngine::ResetProcessing() {
       referenceRate.exchange(rate, std::memory_order_relaxed) != rate)
     displayDirty.store(1, std::memory_order_release);
   for (KorvelChannel* channel : channels) {
-    std::memset(channel->history.Data(), 0, static_cast<size_t>(channel->history.Size()));
+    channel->history.Clear();
     channel->level = 0.0;
     channel->ring.Clear();
     channel->analyser.ClearSpectrum();

@@ -5,8 +5,8 @@
 #include <atomic>
 
 #include "dsp/SpectrumAnalyser.h"
+#include "engine/KorvelHistory.h"
 #include "engine/KorvelSampleRing.h"
-#include "framework/HeapBuffer.h"
 
 struct KorvelColour {
   std::atomic<int32_t> alpha{255};  // follows the Opacity parameter
@@ -16,7 +16,7 @@ struct KorvelColour {
 };
 
 struct KorvelChannel {
-  static constexpr int kHistorySamples = 48000;
+  static constexpr int kHistorySamples = KorvelHistory::kSamples;
   static constexpr int kRingBytes = kHistorySamples * 4;
 
   // Written by the parameter hook on any thread, read by the display.
@@ -25,10 +25,10 @@ struct KorvelChannel {
   // [editor-thread] only.
   double level = 0.0;
   KorvelColour colour;
-  framework::HeapBuffer history;  // kHistorySamples floats, oldest first
+  KorvelHistory history;
   SpectrumAnalyser analyser;
   KorvelSampleRing ring;
 
-  float* History() noexcept { return reinterpret_cast<float*>(history.Data()); }
-  const float* History() const noexcept { return reinterpret_cast<const float*>(history.Data()); }
+  float* History() noexcept { return history.Samples(); }
+  const float* History() const noexcept { return history.Samples(); }
 };

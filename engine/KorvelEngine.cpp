@@ -54,8 +54,7 @@ KorvelEngine::KorvelEngine(const KorvelCreationInfo& info) : framework::IAudioPr
     auto* channel = new KorvelChannel();
     const ChannelStyle& style = kChannelStyles[c];
     channel->enabled.store(style.enabled, std::memory_order_relaxed);
-    channel->history.Resize(kHistorySamples * 4);
-    if (channel->history.Data()) std::memset(channel->history.Data(), 0, kHistorySamples * 4);
+    channel->history.Allocate();
     channel->ring.SetCapacity(KorvelChannel::kRingBytes);
     channel->analyser.SetFftSize(4096);
     channel->analyser.SetBlend(0.5);
