@@ -213,7 +213,6 @@ IGuiSkia::~IGuiSkia() {
   while (EndLayer()) {
   }
   if (surface) sk_surface_unref(surface);
-  if (hairlinePaint) sk_paint_delete(hairlinePaint);
   sk_pathbuilder_delete(path);
   auto lock = TypefaceCache().Lock();
   TypefaceCache().RemoveUser();
@@ -365,14 +364,14 @@ void IGuiSkia::FillColumns(const IColour& colour, float left, const float* tops,
 // Each device pixel column looks at the line at four places across its width, and covers each
 // row by the share of those looks' spans that fall in it (as the rasteriser shades a steep
 // line's sides); each pixel is blended once.
-// Up to a pixel and a half thick, Skia strokes the line as cheap hairlines (one pixel thick, drawn
-// through the points without a path); thicker, it fills the stroke's outline, which costs many
-// times more than this.
+// One device pixel thick, the line is blended as Skia's hairline through the points; up to a
+// pixel and a half, Skia strokes it as hairlines; thicker, Skia would fill the stroke's outline,
+// which costs many times more than this.
 void IGuiSkia::DrawColumnLine(const IColour& colour, float left, const float* ys, int n) {
   int x0, y0, x1, y1;
   const float s = BackingScale();
-  if (s == 1.0f && canvas && !InnermostLayer() && pathTransform.IsIdentity() && ys && n >= 2) {
-    DrawHairlineRuns(colour, left, ys, n);
+  if (s == 1.0f && !InnermostLayer() && pathTransform.IsIdentity() && DevicePixels(clipRegion, x0, y0, x1, y1)) {
+    BlendHairline(frameData + kHeaderBytes, pixelWidth * 4, {x0, y0, x1, y1}, left, ys, n, colour);
     return;
   }
   if (s < 1.5f || InnermostLayer() || !pathTransform.IsIdentity() || !ys || n < 2 ||
@@ -430,29 +429,6 @@ void IGuiSkia::DrawColumnLine(const IColour& colour, float left, const float* ys
       coverage[y] = static_cast<uint16_t>(coverage[y] + whole);
     }
     BlendPixelColumn(pixels, pixelWidth * 4, {x0, y0, x1, y1}, x, r0, coverage, rows, colour);
-  }
-}
-
-// One pixel thick the stroke is Skia's hairline, and Skia draws a hairline through points
-// without the path a stroke is built from. A point that is not finite breaks the line.
-void IGuiSkia::DrawHairlineRuns(const IColour& colour, float left, const float* ys, int n) {
-  static_assert(sizeof(HairlinePoint) == sizeof(sk_point_t) && offsetof(HairlinePoint, y) == offsetof(sk_point_t, y));
-  hairlinePoints.resize(std::max(hairlinePoints.size(), static_cast<size_t>(n)));
-  // Made once: a frame's outlines allocate nothing.
-  if (!hairlinePaint) {
-    hairlinePaint = MakePaint(IPaintPattern::Solid(colour), nullptr);
-    sk_paint_set_style(hairlinePaint, STROKE_SK_PAINT_STYLE);
-    sk_paint_set_stroke_width(hairlinePaint, 0.0f);
-  }
-  sk_paint_set_color(hairlinePaint, ToSk(colour, 1.0f));
-  int i = 0;
-  while (i < n) {
-    size_t count = 0;
-    for (; i < n && std::isfinite(ys[i]); ++i) hairlinePoints[count++] = {left + static_cast<float>(i), ys[i]};
-    if (count >= 2)
-      sk_canvas_draw_points(canvas, POLYGON_SK_POINT_MODE, count,
-                            reinterpret_cast<const sk_point_t*>(hairlinePoints.data()), hairlinePaint);
-    while (i < n && !std::isfinite(ys[i])) ++i;
   }
 }
 

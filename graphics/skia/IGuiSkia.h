@@ -116,8 +116,6 @@ private:
   // area in UI units as whole frame-buffer pixels, within the frame; false when that is empty.
   bool DevicePixels(const IRect& area, int& x0, int& y0, int& x1, int& y1) const noexcept;
   size_t FrameBytes() const noexcept;
-  // DrawColumnLine one device pixel thick: Skia's hairline through each run of finite points.
-  void DrawHairlineRuns(const IColour& colour, float left, const float* ys, int n);
   // The surface over the frame's pixels, anew.
   void MakeSurface();
 
@@ -145,12 +143,6 @@ private:
   std::vector<ColumnLinePiece> linePieces;
   std::vector<uint16_t> columnCoverage;
   std::vector<int32_t> columnSteps;
-  // A hairline's points, laid out as Skia's.
-  struct HairlinePoint {
-    float x, y;
-  };
-  std::vector<HairlinePoint> hairlinePoints;
-  sk_paint_t* hairlinePaint = nullptr;
   // FillRects' rectangles in device pixels.
   std::vector<IRect> deviceRects;
 };

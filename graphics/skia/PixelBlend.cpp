@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace graphics {
 
@@ -132,6 +134,74 @@ int Share(int p, float lo, float hi) noexcept {
   return f > 0.0f ? static_cast<int>(f * 256.0f + 0.5f) : 0;
 }
 
+// A one-pixel anti-aliased line as Skia draws its hairlines: ends in 26.6 fixed point, the
+// minor axis stepped in 16.16, each step shared between the two pixels across the line, and
+// the end pixels scaled by how much of them the line spans.
+class Hairline {
+public:
+  Hairline(uint8_t* frame, int frameRowBytes, const PixelClip& frameClip, const IColour& colour) noexcept
+      : pixels(frame), rowBytes(frameRowBytes), clip(frameClip), colour16(Premultiplied16(colour)) {}
+
+  void Segment(float fx0, float fy0, float fx1, float fy1) noexcept {
+    int32_t x0 = ToFDot6(fx0), y0 = ToFDot6(fy0), x1 = ToFDot6(fx1), y1 = ToFDot6(fy1);
+    // Stepped along the major axis, "along"; "across" is the minor.
+    const bool level = std::abs(x1 - x0) > std::abs(y1 - y0);
+    if (!level) {
+      std::swap(x0, y0);
+      std::swap(x1, y1);
+    }
+    if (x0 > x1) {
+      std::swap(x0, x1);
+      std::swap(y0, y1);
+    }
+    if (x0 == x1) return;
+    const int first = x0 >> 6, end = (x1 + 63) >> 6;
+    int32_t across = y0 * 1024;
+    int32_t slope = 0;
+    if (y0 != y1) {
+      slope = static_cast<int32_t>(static_cast<int64_t>(y1 - y0) * 65536 / (x1 - x0));
+      across += (slope * (32 - (x0 & 63)) + 32) >> 6;
+    }
+    const int firstShare = end - first == 1 ? x1 - x0 : 64 - (x0 & 63);
+    const int lastShare = end - first == 1 ? 0 : x1 & 63;
+    Step(level, first, across, firstShare);
+    across += slope;
+    int at = first + 1;
+    for (const int whole = end - (lastShare > 0); at < whole; ++at, across += slope) Step(level, at, across, 64);
+    if (lastShare > 0) Step(level, at, across, lastShare);
+  }
+
+private:
+  static int32_t ToFDot6(float v) noexcept { return static_cast<int32_t>(v * 64.0f); }
+
+  // One step: the pixel at `along` on either side of the line's centre `across` (16.16),
+  // by 255 − a and a, scaled by share/64.
+  void Step(bool level, int along, int32_t across, int share) noexcept {
+    across += 1 << 15;
+    const int lower = (across >> 16) - 1;
+    const int a = (across >> 8) & 0xFF;
+    const int c0 = ((255 - a) * share >> 6) + 1, c1 = (a * share >> 6) + 1;
+    const int x = level ? along : lower, y = level ? lower : along;
+    const int x2 = level ? x : x + 1, y2 = level ? y + 1 : y;
+    const bool in0 = Inside(x, y), in1 = Inside(x2, y2);
+    if (in0 && in1)
+      BlendPair(At(x, y), level ? rowBytes : 4, colour16, c0, c1, true);
+    else if (in0)
+      BlendPair(At(x, y), 0, colour16, c0, 0, false);
+    else if (in1)
+      BlendPair(At(x2, y2), 0, colour16, c1, 0, false);
+  }
+  bool Inside(int x, int y) const noexcept { return x >= clip.x0 && x < clip.x1 && y >= clip.y0 && y < clip.y1; }
+  uint8_t* At(int x, int y) const noexcept {
+    return pixels + static_cast<std::ptrdiff_t>(y) * rowBytes + static_cast<std::ptrdiff_t>(x) * 4;
+  }
+
+  uint8_t* pixels;
+  int rowBytes;
+  PixelClip clip;
+  __m128i colour16;
+};
+
 }  // namespace
 
 void BlendPixelRects(uint8_t* pixels, int rowBytes, const PixelClip& clip, const IRect* rects, int count,
@@ -251,6 +321,18 @@ void BlendPixelSpans(uint8_t* pixels, int rowBytes, const PixelClip& clip, const
           if (strips[n].from <= y && y < strips[n].to) blend(n, y);
     }
   }
+}
+
+void BlendHairline(uint8_t* pixels, int rowBytes, const PixelClip& clip, float left, const float* ys, int n,
+                   const IColour& colour) noexcept {
+  if (!pixels || !ys || clip.x0 >= clip.x1 || clip.y0 >= clip.y1 || !std::isfinite(left)) return;
+  Hairline line(pixels, rowBytes, clip, colour);
+  // Coordinates far outside the frame are left out rather than overflow the fixed point.
+  constexpr float kFar = 16384.0f;
+  const auto usable = [&](int i) { return std::fabs(ys[i]) < kFar && std::fabs(left + static_cast<float>(i)) < kFar; };
+  for (int i = 0; i + 1 < n; ++i)
+    if (usable(i) && usable(i + 1))
+      line.Segment(left + static_cast<float>(i), ys[i], left + static_cast<float>(i + 1), ys[i + 1]);
 }
 
 }  // namespace graphics

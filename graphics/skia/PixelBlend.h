@@ -1,8 +1,8 @@
 #pragma once
 // Blends shapes of one colour straight into premultiplied BGRA pixels, anti-aliased by the
-// share of each pixel they cover: vertical spans (the scope's envelopes and bars) and small
-// rectangles (its phase dots), where paths built every frame would cost the rasteriser many
-// times more. [editor-thread] (works only on the pixels it is given)
+// share of each pixel they cover: vertical spans (the scope's envelopes and bars), small
+// rectangles (its phase dots) and hairlines (the spectrum's outline at scale 1), where paths
+// built every frame would cost the rasteriser many times more. [editor-thread] (works only on the pixels it is given)
 #include <cstdint>
 
 #include "graphics/IGraphicsTypes.h"
@@ -36,5 +36,10 @@ void BlendPixelColumn(uint8_t* pixels, int rowBytes, const PixelClip& clip, int 
 // Each rectangle (device pixels, fractional) blended in turn; those not finite are left out.
 void BlendPixelRects(uint8_t* pixels, int rowBytes, const PixelClip& clip, const IRect* rects, int count,
                      const IColour& colour) noexcept;
+
+// The polyline through (left + i, ys[i]) one device pixel thick, as Skia's anti-aliased hairline
+// draws it, segment by segment; a point not finite (or beyond ±16384) breaks the line there.
+void BlendHairline(uint8_t* pixels, int rowBytes, const PixelClip& clip, float left, const float* ys, int n,
+                   const IColour& colour) noexcept;
 
 }  // namespace graphics

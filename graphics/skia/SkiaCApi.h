@@ -201,12 +201,6 @@ typedef struct {
 } sk_fontmetrics_t;
 
 typedef enum {
-  POINTS_SK_POINT_MODE,
-  LINES_SK_POINT_MODE,
-  POLYGON_SK_POINT_MODE,  // the points joined in order, an open line
-} sk_point_mode_t;
-
-typedef enum {
   ALLOW_SK_IMAGE_CACHING_HINT = 0,
   DISALLOW_SK_IMAGE_CACHING_HINT = 1,
 } sk_image_caching_hint_t;
@@ -318,8 +312,6 @@ void sk_canvas_draw_path(sk_canvas_t* canvas, const sk_path_t* path, const sk_pa
 // Fills the whole clip with the paint.
 void sk_canvas_draw_paint(sk_canvas_t* canvas, const sk_paint_t* paint);
 void sk_canvas_draw_line(sk_canvas_t* canvas, float x0, float y0, float x1, float y1, sk_paint_t* paint);
-void sk_canvas_draw_points(sk_canvas_t* canvas, sk_point_mode_t mode, size_t count, const sk_point_t points[],
-                           const sk_paint_t* paint);
 void sk_canvas_draw_rect(sk_canvas_t* canvas, const sk_rect_t* rect, const sk_paint_t* paint);
 void sk_canvas_draw_round_rect(sk_canvas_t* canvas, const sk_rect_t* rect, float rx, float ry, const sk_paint_t* paint);
 void sk_canvas_draw_image(sk_canvas_t* canvas, const sk_image_t* image, float x, float y,

@@ -400,6 +400,33 @@ TEST_F(Pixels, AColumnLineCoversWhatItsStrokeCovers) {
   }
 }
 
+// At scale 1 the column line is blended as Skia draws a hairline: level, gentle, steep and
+// one-column runs, ends between pixels, and a line reaching past the clip.
+TEST_F(Pixels, AtScaleOneAColumnLineIsSkiasHairline) {
+  struct Case {
+    const char* what;
+    float left;
+    std::vector<float> ys;
+    IRect region;
+  };
+  const Case cases[] = {
+      {"level and gentle", 30, {40, 40, 40.5f, 41.25f, 42, 42.75f, 43, 43.1f, 43.3f, 45.9f}, {0, 0, 200, 100}},
+      {"steep and spikes", 30, {40, 60, 10, 44, 43.25f, 90, 30, 31, 32, 33, 60, 60, 59.5f}, {0, 0, 200, 100}},
+      {"between pixels", 30.5f, {20.5f, 20.5f, 21.75f, 50.2f, 49.9f, 12.6f, 12.6f, 13.4f}, {0, 0, 200, 100}},
+      {"past the clip", 5.25f, {-10, 5, 20, 99.5f, 140, 50, 50.5f}, {8, 10, 190, 95}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    graphicstest::TestDelegate otherDelegate;
+    IGuiHeadless skia{otherDelegate, 200, 100, 60, 1.0f};
+    SideBySide(skia, 1.0f, c.region);
+    const IColour colour{200, 250, 240, 120};
+    g.DrawColumnLine(colour, c.left, c.ys.data(), static_cast<int>(c.ys.size()));
+    skia.IGui::DrawColumnLine(colour, c.left, c.ys.data(), static_cast<int>(c.ys.size()));
+    EXPECT_LE(WorstDifference(g, skia), 2);
+  }
+}
+
 // A point that is not a number or is infinite leaves out the two pieces it ends, and only
 // those: no span reaches out of the line's rows. At scale 1 the line is Skia's hairline, which
 // straddles the row edge at 40 with half its coverage on each side.
