@@ -4,6 +4,7 @@
 #include <cmath>
 
 void SpectrumMapper::BuildTable(int m) {
+  layoutCount = 0;
   if (m < 1) {
     table.clear();
     return;
@@ -14,30 +15,33 @@ void SpectrumMapper::BuildTable(int m) {
   for (int i = 0; i < m; ++i) table[i] = static_cast<float>(std::exp((1.0 - i / twoM) * logTwoM) / twoM);
 }
 
-const float* SpectrumMapper::Map(const float* spectrum, int first, int count, int width) {
-  if (count < 1 || width <= 0 || !spectrum || first < 0 || first + count > static_cast<int>(table.size()))
-    return result.data();
-  positions.assign(static_cast<size_t>(count), 0.0f);
+// Which column each bin falls in depends only on the bins and the width: worked out once for
+// all channels and frames, until they change.
+void SpectrumMapper::Layout(int first, int count, int width) {
+  if (first == layoutFirst && count == layoutCount && width == layoutWidth) return;
+  layoutFirst = first;
+  layoutCount = count;
+  layoutWidth = width;
   pixels.assign(static_cast<size_t>(count), 0);
-  result.assign(static_cast<size_t>(width), 0.0f);
-
   const float a = table[first];
   float span = table[first + count - 1] - a;
   if (span == 0.0f) span = 1.0f;
   const auto w = static_cast<float>(width);
-
-  int sparse = count;
+  denseFrom = count;
   for (int j = 1; j < count; ++j) {
-    positions[j] = (table[first + j] - a) * w / span;
-    pixels[j] = static_cast<int>(positions[j]);
-    if (pixels[j] == pixels[j - 1]) {
-      sparse = j;
-      break;
-    }
+    pixels[j] = static_cast<int>((table[first + j] - a) * w / span);
+    if (denseFrom == count && pixels[j] == pixels[j - 1]) denseFrom = j;
   }
-  if (sparse > 1) InterpolateSparse(spectrum + first, sparse, width);
-  for (int j = sparse; j < count; ++j) {
-    const auto p = static_cast<int>((table[first + j] - a) * w / span);
+}
+
+const float* SpectrumMapper::Map(const float* spectrum, int first, int count, int width) {
+  if (count < 1 || width <= 0 || !spectrum || first < 0 || first + count > static_cast<int>(table.size()))
+    return result.data();
+  Layout(first, count, width);
+  result.assign(static_cast<size_t>(width), 0.0f);
+  if (denseFrom > 1) InterpolateSparse(spectrum + first, denseFrom, width);
+  for (int j = denseFrom; j < count; ++j) {
+    const int p = pixels[j];
     if (p >= 0 && p < width) result[p] = std::max(result[p], spectrum[first + j]);
   }
   return result.data();

@@ -17,12 +17,16 @@ public:
   const std::vector<float>& Table() const noexcept { return table; }
 
 private:
+  void Layout(int first, int count, int width);
   void InterpolateSparse(const float* values, int sparse, int width);
 
   std::vector<float> table;
-  std::vector<float> positions;
   std::vector<float> result;
+  // The layout of the last bins and width: each bin's column, and the first bin that shares
+  // its column with the one before (the dense part starts there).
   std::vector<int> pixels;
+  int denseFrom = 0;
+  int layoutFirst = 0, layoutCount = 0, layoutWidth = 0;
 };
 
 // The bins and edge frequencies a frequency view shows for its zoom edges (0 … 1).

@@ -116,3 +116,25 @@ TEST(SpectrumMapper, BadRangesLeaveThePreviousResult) {
   }
   EXPECT_EQ(m.Map(nullptr, 1, 5, 20)[19], first);
 }
+
+// One mapper serves every channel and frame and keeps the bins' layout between calls: as the
+// bins, the width or the table change, it must map as a new mapper would.
+TEST(SpectrumMapper, AKeptLayoutFollowsTheBinsTheWidthAndTheTable) {
+  struct Step {
+    int tableBins, first, count, width;
+  };
+  const Step steps[] = {{2048, 2, 2042, 540}, {2048, 2, 2042, 540}, {2048, 2, 1149, 540}, {2048, 2, 1149, 1080},
+                        {8192, 2, 1149, 1080}, {8192, 9, 8000, 1080}, {2048, 9, 2000, 300}};
+  std::vector<float> spectrum(8192);
+  for (size_t i = 0; i < spectrum.size(); ++i) spectrum[i] = static_cast<float>((i * 7919) % 1000) / 1000.0f;
+  SpectrumMapper kept;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(testing::Message() << s.tableBins << " bins, " << s.first << " + " << s.count << " over " << s.width);
+    SpectrumMapper fresh;
+    fresh.BuildTable(s.tableBins);
+    if (kept.Table().size() != static_cast<size_t>(s.tableBins)) kept.BuildTable(s.tableBins);
+    const float* expected = fresh.Map(spectrum.data(), s.first, s.count, s.width);
+    const float* got = kept.Map(spectrum.data(), s.first, s.count, s.width);
+    for (int x = 0; x < s.width; ++x) ASSERT_EQ(got[x], expected[x]) << "column " << x;
+  }
+}
