@@ -214,9 +214,22 @@ void BlendPixelRects(uint8_t* pixels, int rowBytes, const PixelClip& clip, const
     const float l = std::max(r.L, static_cast<float>(clip.x0)), t = std::max(r.T, static_cast<float>(clip.y0));
     const float rr = std::min(r.R, static_cast<float>(clip.x1)), b = std::min(r.B, static_cast<float>(clip.y1));
     if (!(l < rr && t < b)) continue;
-    // The columns a row covers whole, four at a time; the partial ones at its ends one by one.
     const int first = static_cast<int>(std::floor(l)), end = static_cast<int>(std::ceil(rr));
     const int whole0 = static_cast<int>(std::ceil(l)), whole1 = std::max(whole0, static_cast<int>(std::floor(rr)));
+    if (whole1 - whole0 < kLanes) {
+      // Too narrow for four columns at once (an upright line): column by column, two rows a blend.
+      for (int x = first; x < end; ++x) {
+        const int xs = Share(x, l, rr);
+        uint8_t* column = pixels + static_cast<std::ptrdiff_t>(x) * 4;
+        for (int y = static_cast<int>(std::floor(t)); static_cast<float>(y) < b; y += 2) {
+          const bool both = static_cast<float>(y + 1) < b;
+          const int c0 = xs * Share(y, t, b) >> 8, c1 = both ? xs * Share(y + 1, t, b) >> 8 : 0;
+          if (c0 + c1 > 0) BlendPair(column + static_cast<std::ptrdiff_t>(y) * rowBytes, rowBytes, colour16, c0, c1, both);
+        }
+      }
+      continue;
+    }
+    // The columns a row covers whole, four at a time; the partial ones at its ends one by one.
     for (int y = static_cast<int>(std::floor(t)); static_cast<float>(y) < b; ++y) {
       const int ys = Share(y, t, b);
       uint8_t* row = pixels + static_cast<std::ptrdiff_t>(y) * rowBytes;
