@@ -294,12 +294,18 @@ bool IGuiSkia::SaveBackdrop(const IRect& area) {
   backdropW = backdropH = 0;
   if (InnermostLayer() || !DevicePixels(area, x0, y0, x1, y1)) return false;
   const size_t rowBytes = static_cast<size_t>(x1 - x0) * 4;
-  // Sized once per editor size: later frames reuse it.
-  backdrop.resize(rowBytes * static_cast<size_t>(y1 - y0));
   const uint8_t* pixels = frameData + kHeaderBytes;
-  for (int y = y0; y < y1; ++y)
-    std::memcpy(backdrop.data() + static_cast<size_t>(y - y0) * rowBytes,
-                pixels + (static_cast<size_t>(y) * pixelWidth + x0) * 4, rowBytes);
+  const auto row = [&](int y) { return pixels + (static_cast<size_t>(y) * pixelWidth + x0) * 4; };
+  // A plain ground with a few lines is kept as runs, averaging at least 16 pixels; anything
+  // busier, as a copy.
+  const auto maxRuns = static_cast<size_t>(x1 - x0) * static_cast<size_t>(y1 - y0) / 16;
+  if (backdropRuns.Keep(row(y0), static_cast<std::ptrdiff_t>(pixelWidth) * 4, x1 - x0, y1 - y0, maxRuns)) {
+    std::vector<uint8_t>().swap(backdrop);
+  } else {
+    // Sized once per editor size: later frames reuse it.
+    backdrop.resize(rowBytes * static_cast<size_t>(y1 - y0));
+    for (int y = y0; y < y1; ++y) std::memcpy(backdrop.data() + static_cast<size_t>(y - y0) * rowBytes, row(y), rowBytes);
+  }
   backdropX = x0;
   backdropY = y0;
   backdropW = x1 - x0;
@@ -314,6 +320,11 @@ bool IGuiSkia::RestoreBackdrop(const IRect& area) {
   const size_t keptRow = static_cast<size_t>(backdropW) * 4;
   const size_t rowBytes = static_cast<size_t>(x1 - x0) * 4;
   uint8_t* pixels = frameData + kHeaderBytes;
+  if (backdrop.empty()) {
+    backdropRuns.Put(pixels + (static_cast<size_t>(y0) * pixelWidth + x0) * 4, static_cast<std::ptrdiff_t>(pixelWidth) * 4,
+                     x0 - backdropX, y0 - backdropY, x1 - backdropX, y1 - backdropY);
+    return true;
+  }
   for (int y = y0; y < y1; ++y)
     std::memcpy(pixels + (static_cast<size_t>(y) * pixelWidth + x0) * 4,
                 backdrop.data() + static_cast<size_t>(y - backdropY) * keptRow + static_cast<size_t>(x0 - backdropX) * 4,

@@ -11,6 +11,7 @@
 #include "graphics/IGui.h"
 #include "graphics/skia/ColumnLine.h"
 #include "graphics/skia/FrameMemory.h"
+#include "graphics/skia/PixelRuns.h"
 
 struct sk_surface_t;
 struct sk_canvas_t;
@@ -132,8 +133,10 @@ private:
   FrameMemory* frameMemory = nullptr;
   int pixelWidth = 0;
   int pixelHeight = 0;
-  // The kept backdrop: its frame-buffer pixels, row after row, and where they came from.
+  // The kept backdrop and where it came from: its frame-buffer pixels row after row, or
+  // (backdrop empty) its runs.
   std::vector<uint8_t> backdrop;
+  PixelRuns backdropRuns;
   int backdropX = 0, backdropY = 0, backdropW = 0, backdropH = 0;
   // The direct fills' device columns (two passes' worth), sized once per editor size.
   std::vector<float> columnTops;
