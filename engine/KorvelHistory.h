@@ -23,7 +23,6 @@ public:
   // The run, kSamples long; null without memory. Valid until the next Advance or Clear. [editor-thread]
   float* Samples() noexcept { return Base() ? Base() + start : nullptr; }
   const float* Samples() const noexcept { return Base() ? Base() + start : nullptr; }
-  int Bytes() const noexcept { return buffer.Size(); }
 
 private:
   float* Base() noexcept { return reinterpret_cast<float*>(buffer.Data()); }

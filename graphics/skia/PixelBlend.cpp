@@ -128,6 +128,18 @@ void BlendPair(uint8_t* p, std::ptrdiff_t rowBytes, __m128i colour16, int cover0
   std::memcpy(p + rowBytes, &d1, 4);
 }
 
+// Rows from … to − 1 of one column (p: its pixel in row `from`), each by cover(y) of 0 … 256,
+// two rows a blend.
+template <class Cover>
+void BlendColumnRows(uint8_t* p, std::ptrdiff_t rowBytes, __m128i colour16, int from, int to,
+                     const Cover& cover) noexcept {
+  for (int y = from; y < to; y += 2, p += 2 * rowBytes) {
+    const bool both = y + 1 < to;
+    const int c0 = cover(y), c1 = both ? cover(y + 1) : 0;
+    if (c0 + c1 > 0) BlendPair(p, rowBytes, colour16, c0, c1, both);
+  }
+}
+
 // The share of [p, p + 1) inside [lo, hi), out of 256.
 int Share(int p, float lo, float hi) noexcept {
   const float f = std::min(hi, static_cast<float>(p + 1)) - std::max(lo, static_cast<float>(p));
@@ -218,14 +230,11 @@ void BlendPixelRects(uint8_t* pixels, int rowBytes, const PixelClip& clip, const
     const int whole0 = static_cast<int>(std::ceil(l)), whole1 = std::max(whole0, static_cast<int>(std::floor(rr)));
     if (whole1 - whole0 < kLanes) {
       // Too narrow for four columns at once (an upright line): column by column, two rows a blend.
+      const int top = static_cast<int>(std::floor(t)), bottom = static_cast<int>(std::ceil(b));
       for (int x = first; x < end; ++x) {
         const int xs = Share(x, l, rr);
-        uint8_t* column = pixels + static_cast<std::ptrdiff_t>(x) * 4;
-        for (int y = static_cast<int>(std::floor(t)); static_cast<float>(y) < b; y += 2) {
-          const bool both = static_cast<float>(y + 1) < b;
-          const int c0 = xs * Share(y, t, b) >> 8, c1 = both ? xs * Share(y + 1, t, b) >> 8 : 0;
-          if (c0 + c1 > 0) BlendPair(column + static_cast<std::ptrdiff_t>(y) * rowBytes, rowBytes, colour16, c0, c1, both);
-        }
+        BlendColumnRows(pixels + static_cast<std::ptrdiff_t>(top) * rowBytes + static_cast<std::ptrdiff_t>(x) * 4,
+                        rowBytes, colour16, top, bottom, [&](int y) { return xs * Share(y, t, b) >> 8; });
       }
       continue;
     }
@@ -254,11 +263,7 @@ void BlendPixelColumn(uint8_t* pixels, int rowBytes, const PixelClip& clip, int 
   const __m128i colour16 = Premultiplied16(colour);
   const int from = std::max(firstRow, clip.y0), to = std::min(firstRow + rows, clip.y1);
   uint8_t* p = pixels + static_cast<std::ptrdiff_t>(from) * rowBytes + static_cast<std::ptrdiff_t>(x) * 4;
-  const auto cover = [&](int y) { return y < to ? std::min<int>(coverage[y - firstRow], 256) : 0; };
-  for (int y = from; y < to; y += 2, p += 2 * static_cast<std::ptrdiff_t>(rowBytes)) {
-    const int c0 = cover(y), c1 = cover(y + 1);
-    if (c0 + c1 > 0) BlendPair(p, rowBytes, colour16, c0, c1, y + 1 < to);
-  }
+  BlendColumnRows(p, rowBytes, colour16, from, to, [&](int y) { return std::min<int>(coverage[y - firstRow], 256); });
 }
 
 void BlendPixelSpans(uint8_t* pixels, int rowBytes, const PixelClip& clip, const PixelSpans& spans,

@@ -2,7 +2,8 @@
 // Blends shapes of one colour straight into premultiplied BGRA pixels, anti-aliased by the
 // share of each pixel they cover: vertical spans (the scope's envelopes and bars), small
 // rectangles (its phase dots) and hairlines (the spectrum's outline at scale 1), where paths
-// built every frame would cost the rasteriser many times more. [editor-thread] (works only on the pixels it is given)
+// built every frame would cost the rasteriser many times more. [editor-thread] (works only on
+// the pixels it is given)
 #include <cstdint>
 
 #include "graphics/IGraphicsTypes.h"
