@@ -136,8 +136,10 @@ public:
   bool MouseEventsWhenDisabled() const noexcept { return mouseEventsWhenDisabled; }
   void SetMouseEventsWhenDisabled(bool allow) noexcept { mouseEventsWhenDisabled = allow; }
   bool IsMouseTransparent() const noexcept { return mouseTransparent; }
-  // A control redrawn on most frames over controls that rarely change: the UI keeps the pixels
-  // beneath it and puts them back instead of drawing those controls again.
+  // A control redrawn on most frames between controls that rarely change: the UI keeps the
+  // pixels beneath it and puts them back instead of drawing those controls again, and keeps
+  // what the controls above it draw over its area and blends that back. So a control above it
+  // must draw source-over, and mark itself dirty whenever it would draw otherwise.
   bool KeepsBackdrop() const noexcept { return keepsBackdrop; }
   void SetKeepsBackdrop(bool keep) noexcept { keepsBackdrop = keep; }
   bool PromptShowsLabel() const noexcept { return promptShowsLabel; }

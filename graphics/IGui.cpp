@@ -200,6 +200,9 @@ bool IGui::CollectDirtyRects(std::vector<IRect>& rects) {
     rects.push_back(rect);
     any = true;
   }
+  // One above it, the kept overlay.
+  aboveChanged = owner < 0 || AboveOwnerDirty(owner, kept);
+  if (aboveChanged) overlayValid = false;
   return any;
 }
 
@@ -226,20 +229,51 @@ int IGui::BackdropOwner() const noexcept {
 // Within the owner's rectangle the controls below it are either drawn and kept, or put back.
 void IGui::PaintArea(const IRect& area, float s) {
   const int owner = BackdropOwner();
-  int first = 0;
   if (owner >= 0) {
     const IRect kept = controls[static_cast<size_t>(owner)]->GetRect().Grown(0.75f).AlignedOut(s);
+    const bool whole = area.L == kept.L && area.T == kept.T && area.R == kept.R && area.B == kept.B;
     if (kept.Contains(area)) {
       if (backdropValid && RestoreBackdrop(area)) {
-        first = owner;
-      } else if (area.L == kept.L && area.T == kept.T && area.R == kept.R && area.B == kept.B) {
+        PaintOwnerAndAbove(owner, area, whole, s);
+        return;
+      }
+      if (whole) {
         for (int i = 0; i < owner; ++i) DrawOneControl(*controls[static_cast<size_t>(i)], i, area, s);
         backdropValid = SaveBackdrop(area);
-        first = owner;
+        PaintOwnerAndAbove(owner, area, whole, s);
+        return;
       }
     }
   }
-  for (int i = first; i < NControls(); ++i) DrawOneControl(*controls[static_cast<size_t>(i)], i, area, s);
+  for (int i = 0; i < NControls(); ++i) DrawOneControl(*controls[static_cast<size_t>(i)], i, area, s);
+}
+
+// The controls above the owner are kept as an overlay once they have stood still for a frame;
+// while they change (a tip following the pointer), they are drawn as they are.
+void IGui::PaintOwnerAndAbove(int owner, const IRect& area, bool wholeArea, float s) {
+  const auto drawAbove = [&] {
+    for (int i = owner + 1; i < NControls(); ++i) DrawOneControl(*controls[static_cast<size_t>(i)], i, area, s);
+  };
+  if (!overlayValid && !aboveChanged && wholeArea && backdropValid && ClearForOverlay(area)) {
+    drawAbove();
+    overlayValid = KeepOverlay(area);
+    if (!RestoreBackdrop(area))
+      for (int i = 0; i < owner; ++i) DrawOneControl(*controls[static_cast<size_t>(i)], i, area, s);
+  }
+  DrawOneControl(*controls[static_cast<size_t>(owner)], owner, area, s);
+  // Drawing the owner may have moved a control above it (the graph places its tip).
+  const IRect kept = controls[static_cast<size_t>(owner)]->GetRect().Grown(0.75f);
+  if (overlayValid && AboveOwnerDirty(owner, kept)) overlayValid = false;
+  if (overlayValid && BlendOverlay(area)) return;
+  drawAbove();
+}
+
+bool IGui::AboveOwnerDirty(int owner, const IRect& kept) const {
+  for (int i = owner + 1; i < NControls(); ++i) {
+    const IControl& control = *controls[static_cast<size_t>(i)];
+    if (control.NeedsRedraw() && control.GetRect().Grown(0.75f).Overlaps(kept)) return true;
+  }
+  return false;
 }
 
 void IGui::DrawOneControl(IControl& control, int index, const IRect& area, float s) {

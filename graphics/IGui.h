@@ -176,6 +176,13 @@ public:
   virtual bool SaveBackdrop(const IRect&) { return false; }
   // Puts the kept pixels back over area, which must lie within the kept one; false otherwise.
   virtual bool RestoreBackdrop(const IRect&) { return false; }
+  // Clears area (UI units, aligned to device pixels) to transparent, so that what is drawn
+  // over it next can be kept alone by KeepOverlay. False when the backend keeps no overlay.
+  virtual bool ClearForOverlay(const IRect&) { return false; }
+  // Keeps what was drawn over area since ClearForOverlay; false when nothing is kept.
+  virtual bool KeepOverlay(const IRect&) { return false; }
+  // Blends the kept overlay over area, which must lie within the kept one; false otherwise.
+  virtual bool BlendOverlay(const IRect&) { return false; }
 
   // ---- Platform operations --------------------------------------------------------------------
   // Pointer position in UI units.
@@ -339,6 +346,10 @@ protected:
 private:
   void DrawOneControl(IControl& control, int index, const IRect& area, float s);
   void PaintArea(const IRect& area, float s);
+  // The owner and the controls above it, over a backdrop already in place.
+  void PaintOwnerAndAbove(int owner, const IRect& area, bool wholeArea, float s);
+  // A control above the owner, over its kept area, needs drawing.
+  bool AboveOwnerDirty(int owner, const IRect& kept) const;
   // The index of the control whose backdrop is kept, or -1.
   int BackdropOwner() const noexcept;
   void UpdateHover(float x, float y, const IMouseModifiers& mods);
@@ -364,6 +375,10 @@ private:
   std::vector<IRect> paintRegions;
   // The kept backdrop still shows the controls below its owner as they are.
   bool backdropValid = false;
+  // The kept overlay still shows the controls above the owner as they are, and none of them
+  // changed in the frame being drawn.
+  bool overlayValid = false;
+  bool aboveChanged = true;
 
   std::map<uint64_t, IControl*> captured;
   IControl* mouseOverControl = nullptr;

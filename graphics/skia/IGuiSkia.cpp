@@ -239,7 +239,7 @@ void IGuiSkia::DrawResize() {
   const int32_t header[10] = {kHeaderBytes, pixelWidth, -pixelHeight, 1 | 32 << 16, 0, 0, 0, 0, 0, 0};
   std::memcpy(frameData, header, sizeof header);
   MakeSurface();
-  backdropW = backdropH = 0;
+  backdropArea = overlayArea = {};
 }
 
 void IGuiSkia::SetFrameMemory(FrameMemory* memory) {
@@ -289,46 +289,68 @@ bool IGuiSkia::DevicePixels(const IRect& area, int& x0, int& y0, int& x1, int& y
   return true;
 }
 
+bool IGuiSkia::KeptPixels(const IRect& area, const PixelClip& kept, int& x0, int& y0, int& x1, int& y1) const noexcept {
+  return !InnermostLayer() && DevicePixels(area, x0, y0, x1, y1) && x0 >= kept.x0 && y0 >= kept.y0 && x1 <= kept.x1 &&
+         y1 <= kept.y1;
+}
+
 bool IGuiSkia::SaveBackdrop(const IRect& area) {
   int x0, y0, x1, y1;
-  backdropW = backdropH = 0;
+  backdropArea = {};
   if (InnermostLayer() || !DevicePixels(area, x0, y0, x1, y1)) return false;
   const size_t rowBytes = static_cast<size_t>(x1 - x0) * 4;
-  const uint8_t* pixels = frameData + kHeaderBytes;
-  const auto row = [&](int y) { return pixels + (static_cast<size_t>(y) * pixelWidth + x0) * 4; };
   // A plain ground with a few lines is kept as runs, averaging at least 16 pixels; anything
   // busier, as a copy.
   const auto maxRuns = static_cast<size_t>(x1 - x0) * static_cast<size_t>(y1 - y0) / 16;
-  if (backdropRuns.Keep(row(y0), static_cast<std::ptrdiff_t>(pixelWidth) * 4, x1 - x0, y1 - y0, maxRuns)) {
+  if (backdropRuns.Keep(PixelAddress(x0, y0), RowBytes(), x1 - x0, y1 - y0, maxRuns)) {
     std::vector<uint8_t>().swap(backdrop);
   } else {
     // Sized once per editor size: later frames reuse it.
     backdrop.resize(rowBytes * static_cast<size_t>(y1 - y0));
-    for (int y = y0; y < y1; ++y) std::memcpy(backdrop.data() + static_cast<size_t>(y - y0) * rowBytes, row(y), rowBytes);
+    for (int y = y0; y < y1; ++y)
+      std::memcpy(backdrop.data() + static_cast<size_t>(y - y0) * rowBytes, PixelAddress(x0, y), rowBytes);
   }
-  backdropX = x0;
-  backdropY = y0;
-  backdropW = x1 - x0;
-  backdropH = y1 - y0;
+  backdropArea = {x0, y0, x1, y1};
   return true;
 }
 
 bool IGuiSkia::RestoreBackdrop(const IRect& area) {
   int x0, y0, x1, y1;
-  if (InnermostLayer() || !DevicePixels(area, x0, y0, x1, y1)) return false;
-  if (x0 < backdropX || y0 < backdropY || x1 > backdropX + backdropW || y1 > backdropY + backdropH) return false;
-  const size_t keptRow = static_cast<size_t>(backdropW) * 4;
-  const size_t rowBytes = static_cast<size_t>(x1 - x0) * 4;
-  uint8_t* pixels = frameData + kHeaderBytes;
+  if (!KeptPixels(area, backdropArea, x0, y0, x1, y1)) return false;
+  const PixelClip& kept = backdropArea;
   if (backdrop.empty()) {
-    backdropRuns.Put(pixels + (static_cast<size_t>(y0) * pixelWidth + x0) * 4, static_cast<std::ptrdiff_t>(pixelWidth) * 4,
-                     x0 - backdropX, y0 - backdropY, x1 - backdropX, y1 - backdropY);
+    backdropRuns.Put(PixelAddress(x0, y0), RowBytes(), x0 - kept.x0, y0 - kept.y0, x1 - kept.x0, y1 - kept.y0);
     return true;
   }
+  const size_t keptRow = static_cast<size_t>(kept.x1 - kept.x0) * 4;
   for (int y = y0; y < y1; ++y)
-    std::memcpy(pixels + (static_cast<size_t>(y) * pixelWidth + x0) * 4,
-                backdrop.data() + static_cast<size_t>(y - backdropY) * keptRow + static_cast<size_t>(x0 - backdropX) * 4,
-                rowBytes);
+    std::memcpy(PixelAddress(x0, y),
+                backdrop.data() + static_cast<size_t>(y - kept.y0) * keptRow + static_cast<size_t>(x0 - kept.x0) * 4,
+                static_cast<size_t>(x1 - x0) * 4);
+  return true;
+}
+
+bool IGuiSkia::ClearForOverlay(const IRect& area) {
+  int x0, y0, x1, y1;
+  if (InnermostLayer() || !DevicePixels(area, x0, y0, x1, y1)) return false;
+  for (int y = y0; y < y1; ++y) std::memset(PixelAddress(x0, y), 0, static_cast<size_t>(x1 - x0) * 4);
+  return true;
+}
+
+bool IGuiSkia::KeepOverlay(const IRect& area) {
+  int x0, y0, x1, y1;
+  overlayArea = {};
+  if (InnermostLayer() || !DevicePixels(area, x0, y0, x1, y1)) return false;
+  if (!overlay.Keep(PixelAddress(x0, y0), RowBytes(), x1 - x0, y1 - y0)) return false;
+  overlayArea = {x0, y0, x1, y1};
+  return true;
+}
+
+bool IGuiSkia::BlendOverlay(const IRect& area) {
+  int x0, y0, x1, y1;
+  if (!KeptPixels(area, overlayArea, x0, y0, x1, y1)) return false;
+  const PixelClip& kept = overlayArea;
+  overlay.Blend(PixelAddress(x0, y0), RowBytes(), x0 - kept.x0, y0 - kept.y0, x1 - kept.x0, y1 - kept.y0);
   return true;
 }
 

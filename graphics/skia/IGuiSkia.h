@@ -11,6 +11,8 @@
 #include "graphics/IGui.h"
 #include "graphics/skia/ColumnLine.h"
 #include "graphics/skia/FrameMemory.h"
+#include "graphics/skia/PixelBlend.h"
+#include "graphics/skia/PixelOverlay.h"
 #include "graphics/skia/PixelRuns.h"
 
 struct sk_surface_t;
@@ -98,6 +100,9 @@ public:
   void PrepareRegion(const IRect& rect) override;
   bool SaveBackdrop(const IRect& area) override;
   bool RestoreBackdrop(const IRect& area) override;
+  bool ClearForOverlay(const IRect& area) override;
+  bool KeepOverlay(const IRect& area) override;
+  bool BlendOverlay(const IRect& area) override;
   std::unique_ptr<BackendBitmap> LoadAPIBitmap(const char* nameOrPath, int scale, int location,
                                                const char* ext) override;
   std::unique_ptr<BackendBitmap> CreateAPIBitmap(int pixelWidth, int pixelHeight, int scale,
@@ -117,6 +122,13 @@ private:
   // area in UI units as whole frame-buffer pixels, within the frame; false when that is empty.
   bool DevicePixels(const IRect& area, int& x0, int& y0, int& x1, int& y1) const noexcept;
   size_t FrameBytes() const noexcept;
+  // Frame-buffer pixel (x, y), and the distance between rows.
+  uint8_t* PixelAddress(int x, int y) const noexcept {
+    return frameData + kHeaderBytes + (static_cast<size_t>(y) * static_cast<size_t>(pixelWidth) + static_cast<size_t>(x)) * 4;
+  }
+  std::ptrdiff_t RowBytes() const noexcept { return static_cast<std::ptrdiff_t>(pixelWidth) * 4; }
+  // area's device pixels, when they lie within those kept in `kept`.
+  bool KeptPixels(const IRect& area, const PixelClip& kept, int& x0, int& y0, int& x1, int& y1) const noexcept;
   // The surface over the frame's pixels, anew.
   void MakeSurface();
 
@@ -137,7 +149,10 @@ private:
   // (backdrop empty) its runs.
   std::vector<uint8_t> backdrop;
   PixelRuns backdropRuns;
-  int backdropX = 0, backdropY = 0, backdropW = 0, backdropH = 0;
+  PixelClip backdropArea;
+  // The kept overlay and where it came from.
+  PixelOverlay overlay;
+  PixelClip overlayArea;
   // The direct fills' device columns (two passes' worth), sized once per editor size.
   std::vector<float> columnTops;
   std::vector<float> columnBottoms;

@@ -2,8 +2,12 @@
 // read back from the frame buffer; the frames are written as PNG for a look.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "GraphicsTestSupport.h"
 #include "graphics/IControl.h"
@@ -214,49 +218,135 @@ struct Panel final : graphics::IControl {
   int draws = 0;
 };
 
+// Marks over the spot: an anti-aliased translucent diagonal and circle, and an opaque bar.
+struct Marks final : graphics::IControl {
+  using IControl::IControl;
+  void Draw(graphics::IGui& g) override {
+    g.DrawLine({160, 255, 255, 255}, 12, 12, 88, 47);
+    g.DrawCircle({200, 40, 220, 90}, 50, 30, 17.5f);
+    g.FillRect(barColour, {60, barY, 80, barY + 4});
+    ++draws;
+  }
+  graphics::IColour barColour{255, 0, 255, 0};
+  float barY = 40;
+  int draws = 0;
+};
+
 struct Spot final : graphics::IControl {
   explicit Spot(const graphics::IRect& r) : IControl(r) { SetKeepsBackdrop(true); }
-  void Draw(graphics::IGui& g) override { g.FillRect({255, 255, 0, 0}, {x, 20, x + 4, 24}); }
+  void Draw(graphics::IGui& g) override {
+    g.FillRect({255, 255, 0, 0}, {x, 20, x + 4, 24});
+    // As the scope places its tip while it draws.
+    if (follower && follower->barY != x) {
+      follower->barY = x;
+      follower->MarkDirty(false);
+    }
+  }
   float x = 20;
+  Marks* follower = nullptr;
+};
+
+// The panel, the spot keeping its backdrop, and (when asked) the marks over them, at each scale.
+class KeptBackdrop : public HeadlessEditor {
+protected:
+  void Lay(bool withMarks) {
+    delegate.SetLayoutFunction([this, withMarks](graphics::IGui& gui) {
+      panel = static_cast<Panel*>(gui.AddControl(new Panel({0, 0, 100, 60})));
+      spot = static_cast<Spot*>(gui.AddControl(new Spot({10, 10, 90, 50})));
+      if (withMarks) marks = static_cast<Marks*>(gui.AddControl(new Marks({0, 0, 100, 60})));
+    });
+    Open();
+  }
+  void SetScale(float s) {
+    shownScale = s;
+    Gui().ResizeEditor(724, 526, s, true);
+    Gui().Tick();
+  }
+  uint32_t At(float x, float y) { return Gui().PixelAt(static_cast<int>(x * shownScale), static_cast<int>(y * shownScale)); }
+  void MoveSpot(float x) {
+    spot->x = x;
+    spot->MarkDirty(false);
+    ASSERT_TRUE(Gui().Tick());
+  }
+
+  Panel* panel = nullptr;
+  Spot* spot = nullptr;
+  Marks* marks = nullptr;
+  float shownScale = 1.0f;
 };
 
 }  // namespace
 
 // Under a control that keeps its backdrop, the panel is drawn once and put back on every frame
 // (no trail where the spot was), and drawn again as soon as it changes (never a stale copy).
-TEST_F(HeadlessEditor, AKeptBackdropIsPutBackUntilWhatIsBelowChanges) {
-  Panel* panel = nullptr;
-  Spot* spot = nullptr;
-  delegate.SetLayoutFunction([&](graphics::IGui& gui) {
-    panel = static_cast<Panel*>(gui.AddControl(new Panel({0, 0, 100, 60})));
-    spot = static_cast<Spot*>(gui.AddControl(new Spot({10, 10, 90, 50})));
-  });
-  Open();
+TEST_F(KeptBackdrop, IsPutBackUntilWhatIsBelowChanges) {
+  Lay(false);
   for (float s : {1.0f, 2.0f}) {
     SCOPED_TRACE(s);
-    Gui().ResizeEditor(724, 526, s, true);
-    Gui().Tick();
-    const auto at = [&](float x, float y) { return Gui().PixelAt(static_cast<int>(x * s), static_cast<int>(y * s)); };
-    const auto moveSpot = [&](float x) {
-      spot->x = x;
-      spot->MarkDirty(false);
-      ASSERT_TRUE(Gui().Tick());
-    };
-    moveSpot(20);  // the first frame of the spot alone keeps what is below it
+    SetScale(s);
+    MoveSpot(20);  // the first frame of the spot alone keeps what is below it
     const int kept = panel->draws;
     for (int frame = 1; frame < 5; ++frame) {
-      moveSpot(20.0f + 10.0f * static_cast<float>(frame));
-      EXPECT_EQ(at(spot->x + 1, 21), 0xFFFF0000u);
-      EXPECT_EQ(at(spot->x - 8, 21), 0xFF0000C8u) << "the spot left no trail";
+      MoveSpot(20.0f + 10.0f * static_cast<float>(frame));
+      EXPECT_EQ(At(spot->x + 1, 21), 0xFFFF0000u);
+      EXPECT_EQ(At(spot->x - 8, 21), 0xFF0000C8u) << "the spot left no trail";
     }
     EXPECT_EQ(panel->draws, kept) << "the panel was put back, not drawn";
     panel->colour = {255, 0, 200, 0};
     panel->MarkDirty(false);
-    moveSpot(20);
-    moveSpot(30);
-    EXPECT_EQ(at(70, 21), 0xFF00C800u) << "the changed panel shows under the spot";
-    EXPECT_EQ(at(5, 5), 0xFF00C800u);
+    MoveSpot(20);
+    MoveSpot(30);
+    EXPECT_EQ(At(70, 21), 0xFF00C800u) << "the changed panel shows under the spot";
+    EXPECT_EQ(At(5, 5), 0xFF00C800u);
     panel->colour = {255, 0, 0, 200};
     panel->MarkDirty(false);
+  }
+}
+
+// What is drawn over the kept backdrop's owner is kept too once it stands still for a frame,
+// and blended back as it was drawn (within 2 levels of drawing it); a change to it shows at
+// once, even one the owner makes while it draws.
+TEST_F(KeptBackdrop, WhatIsDrawnOverTheOwnerIsBlendedBackUntilItChanges) {
+  Lay(true);
+  for (float s : {1.0f, 2.0f}) {
+    SCOPED_TRACE(s);
+    SetScale(s);
+    const auto frame = [&] {
+      std::vector<uint32_t> pixels;
+      for (int y = 0; y < static_cast<int>(60 * s); ++y)
+        for (int x = 0; x < static_cast<int>(100 * s); ++x) pixels.push_back(Gui().PixelAt(x, y));
+      return pixels;
+    };
+    marks->MarkDirty(false);
+    MoveSpot(40);  // drawn as it is: the marks just changed
+    const std::vector<uint32_t> drawn = frame();
+    MoveSpot(30);  // the marks stood still: kept
+    const int kept = marks->draws;
+    MoveSpot(50);
+    MoveSpot(40);
+    EXPECT_EQ(marks->draws, kept) << "the marks were blended back, not drawn";
+    const std::vector<uint32_t> blended = frame();
+    int worst = 0;
+    for (size_t i = 0; i < drawn.size(); ++i)
+      for (int shift = 0; shift < 32; shift += 8)
+        worst = std::max(worst, std::abs(static_cast<int>(drawn[i] >> shift & 0xFF) - static_cast<int>(blended[i] >> shift & 0xFF)));
+    EXPECT_LE(worst, 2);
+    EXPECT_EQ(At(70, 41), 0xFF00FF00u);
+
+    marks->barColour = {255, 255, 255, 0};
+    marks->MarkDirty(false);
+    MoveSpot(30);
+    EXPECT_EQ(At(70, 41), 0xFFFFFF00u) << "the changed marks show";
+    MoveSpot(40);
+    EXPECT_EQ(At(70, 41), 0xFFFFFF00u) << "and are kept as they are now";
+
+    spot->follower = marks;
+    MoveSpot(35);
+    EXPECT_EQ(At(70, 36), 0xFFFFFF00u) << "the bar the spot moved shows in the same frame";
+    EXPECT_NE(At(70, 41), 0xFFFFFF00u) << "and not where it was";
+    spot->follower = nullptr;
+    marks->barY = 40;
+    marks->barColour = {255, 0, 255, 0};
+    marks->MarkDirty(false);
   }
 }
