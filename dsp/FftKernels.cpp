@@ -1,108 +1,77 @@
+// The transforms' bodies: 16-point DFTs, radix-2 and radix-4 passes, and the real transform's
+// split into bins. They work on points in block-split layout: each run of four points is
+// stored as their four real parts, then their four imaginary parts, so every SIMD operation
+// does four butterflies and a complex product needs no shuffles.
+// This file is compiled once per kind of processor (see FftCore.h) into the namespace
+// KORVEL_FFT_KERNELS. All else in it has internal linkage, so that neither build can call a
+// function the other compiled for its own processor.
+#include <cstdint>
+#include <cstring>
+
 #include "dsp/FftCore.h"
 
-#include <algorithm>
-#include <atomic>
-#include <bit>
-#include <cmath>
-#include <mutex>
-#include <utility>
+#ifndef KORVEL_FFT_KERNELS
+#error "KORVEL_FFT_KERNELS names the build of the kernels (generic or avx2)"
+#endif
+#define KORVEL_FFT_STRING(x) #x
+#define KORVEL_FFT_NAME(x) KORVEL_FFT_STRING(x)
 
-#include "dsp/Fft.h"
-
-// The transform of 2^bits points is 16-point DFTs, then one radix-2 pass when bits is odd, then
-// radix-4 passes. A radix-R pass over blocks of R·m points needs w^(rj) for r < R,
-// j < m, w = e^(−2πi/(Rm)), whatever the size, so one table per radix and m serves every size.
-namespace fftcore {
+namespace fftcore::KORVEL_FFT_KERNELS {
 namespace {
-
-constexpr int kMaxBits = 14;
-static_assert(1 << kMaxBits == kFftMaxSize);
-constexpr int kMinBits = 7;  // the real transform of kFftMinSize points
 
 // Passes over blocks up to this many points run block by block, while the block stays in L1.
 constexpr int kChunk = 2048;
 
-// The bits the next pass covers. With 16 SIMD registers a radix-8 pass spills: a radix-2 and a
-// radix-4 pass take less time than one radix-8 pass.
-constexpr int PassBits(int bitsLeft) noexcept { return bitsLeft % 2 != 0 ? 1 : 2; }
+// Four floats: four lanes of one real or imaginary part.
+typedef float V __attribute__((vector_size(16)));
 
-// Calls f(radix, m) for each pass after the 16-point DFTs of each size.
-template <class F>
-constexpr void ForEachPass(F f) {
-  for (int bits = kMinBits; bits <= kMaxBits; ++bits) {
-    for (int left = bits - 4, m = 16; left > 0;) {
-      const int passBits = PassBits(left);
-      f(1 << passBits, m);
-      left -= passBits;
-      m <<= passBits;
-    }
-  }
+// Four complex values, one per lane.
+struct Cv {
+  V re, im;
+};
+
+V Splat(float x) noexcept { return V{x, x, x, x}; }
+
+V Load(const float* p) noexcept {
+  V v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
 }
 
-// A pass's table: for j = 0, 4 … m − 4, w^(rj) … w^(r(j + 3)) for r = 1 … R − 1 as block-split points.
-constexpr int TableFloats(int radix, int m) noexcept { return 2 * (radix - 1) * m; }
+void Store(float* p, V v) noexcept { std::memcpy(p, &v, sizeof v); }
 
-constexpr int AllTableFloats() noexcept {
-  bool seen[2][kMaxBits + 1] = {};
-  int total = 0;
-  ForEachPass([&](int radix, int m) {
-    bool& s = seen[radix == 4][std::countr_zero(static_cast<unsigned>(m))];
-    if (!s) total += TableFloats(radix, m);
-    s = true;
-  });
-  return total;
+// Points p … p + 3 (p a multiple of 4) of block-split data d.
+Cv LoadPoints(const float* d, int p) noexcept { return {Load(d + 2 * p), Load(d + 2 * p + 4)}; }
+
+void StorePoints(float* d, int p, Cv x) noexcept {
+  Store(d + 2 * p, x.re);
+  Store(d + 2 * p + 4, x.im);
 }
 
-float passTables[AllTableFloats()];
-// Where each (radix, m) starts in passTables: [radix == 4][log2 m].
-int passTableStart[2][kMaxBits + 1];
-// For the real transform of n points, from float n/2 − 128 on (see RealTwiddles).
-float realRows[kFftMaxSize];
-// The kMaxBits-bit reversal of each index; shorter sizes shift it down.
-uint16_t bitReverse[kFftMaxSize];
-
-std::once_flag tablesOnce;
-std::atomic<bool> tablesReady{false};
-
-const double kPi = 3.141592653589793;
-
-// Writes e^(−2πi·r·j/n) (times `scale` and rotated by −i when asked) for j … j + 3 at row.
-void StoreTwiddles(float* row, int j, int r, int n, double scale = 1.0, bool timesMinusI = false) {
-  for (int lane = 0; lane < 4; ++lane) {
-    const double a = -2.0 * kPi * r * (j + lane) / n;
-    const double re = scale * std::cos(a), im = scale * std::sin(a);
-    row[lane] = static_cast<float>(timesMinusI ? im : re);
-    row[4 + lane] = static_cast<float>(timesMinusI ? -re : im);
-  }
+// Interleaved [re0, im0, re1, im1] and [re2, im2, re3, im3] to four lanes and back.
+Cv Deinterleave(V lo, V hi) noexcept {
+  return {__builtin_shufflevector(lo, hi, 0, 2, 4, 6), __builtin_shufflevector(lo, hi, 1, 3, 5, 7)};
 }
 
-void BuildTables() noexcept {
-  for (int i = 0; i < kFftMaxSize; ++i) {
-    int r = 0;
-    for (int b = 0; b < kMaxBits; ++b) r |= ((i >> b) & 1) << (kMaxBits - 1 - b);
-    bitReverse[i] = static_cast<uint16_t>(r);
-  }
-  int used = 0;
-  for (auto& row : passTableStart) std::fill(std::begin(row), std::end(row), -1);
-  ForEachPass([&](int radix, int m) {
-    int& start = passTableStart[radix == 4][std::countr_zero(static_cast<unsigned>(m))];
-    if (start >= 0) return;
-    start = used;
-    for (int j = 0; j < m; j += 4)
-      for (int r = 1; r < radix; ++r) StoreTwiddles(passTables + used + 2 * (radix - 1) * j + 8 * (r - 1), j, r, radix * m);
-    used += TableFloats(radix, m);
-  });
-  for (int n = kFftMinSize; n <= kFftMaxSize; n *= 2)
-    for (int k = 1; k <= n / 4; k += 4) StoreTwiddles(realRows + n / 2 - 128 + 2 * (k - 1), k, 1, n, 0.5, true);
-  tablesReady.store(true, std::memory_order_release);
+void Interleave(Cv x, V& lo, V& hi) noexcept {
+  lo = __builtin_shufflevector(x.re, x.im, 0, 4, 1, 5);
+  hi = __builtin_shufflevector(x.re, x.im, 2, 6, 3, 7);
 }
 
-int Reverse(int i, int bits) noexcept { return bitReverse[i] >> (kMaxBits - bits); }
+int Reversed(const uint16_t* table, int i, int bits) noexcept { return table[i] >> (14 - bits); }
+
+void Swap(float& a, float& b) noexcept {
+  const float t = a;
+  a = b;
+  b = t;
+}
 
 // Swaps index i with its reversal in tiles of 8 × 8: i = (hi, mid, lo) with 3-bit hi and lo
 // pairs with (rev lo, rev mid, rev hi), so each tile reads and writes whole cache lines.
 // A plain loop over i jumps through memory at large power-of-two strides.
 void BitReversePermute(float* d, int bits) noexcept {
+  const uint16_t* table = BitReversal();
+  const auto Reverse = [table](int i, int b) { return Reversed(table, i, b); };
   const int midBits = bits - 6;
   const int hiShift = bits - 3;
   for (int mid = 0; mid < 1 << midBits; ++mid) {
@@ -113,8 +82,8 @@ void BitReversePermute(float* d, int bits) noexcept {
         const int i = hi << hiShift | mid << 3 | lo;
         const int j = Reverse(lo, 3) << hiShift | revMid << 3 | Reverse(hi, 3);
         if (mid < revMid || i < j) {
-          std::swap(d[2 * i], d[2 * j]);
-          std::swap(d[2 * i + 1], d[2 * j + 1]);
+          Swap(d[2 * i], d[2 * j]);
+          Swap(d[2 * i + 1], d[2 * j + 1]);
         }
       }
     }
@@ -206,7 +175,7 @@ void Dft16(const Load16& load, float* d, const int* block) noexcept {
 template <int R>
 void RadixPass(float* d, int begin, int end, int m) noexcept {
   constexpr int reversed[4] = {0, R / 2, R / 4, 3 * R / 4};
-  const float* table = passTables + passTableStart[R == 4][std::countr_zero(static_cast<unsigned>(m))];
+  const float* table = PassTable(R, m);
   for (int base = begin; base < end; base += R * m) {
     const float* w = table;
     for (int j = 0; j < m; j += 4, w += 8 * (R - 1)) {
@@ -232,17 +201,12 @@ void Pass(float* d, int begin, int end, int m, int bits) noexcept {
     RadixPass<2>(d, begin, end, m);
 }
 
-}  // namespace
-
-bool TablesReady() noexcept { return tablesReady.load(std::memory_order_acquire); }
-
-int Log2(int n) noexcept { return std::countr_zero(static_cast<unsigned>(n)); }
-
-const float* RealTwiddles(int n) noexcept { return realRows + n / 2 - 128; }
 
 // The 16 points of subsequence s are in[s + t·n/16], t = 0 … 15; four subsequences side by side
 // make one load per t. Their DFTs belong at block rev(s).
 void FirstPass(const float* in, float* d, int bits) noexcept {
+  const uint16_t* table = BitReversal();
+  const auto Reverse = [table](int i, int b) { return Reversed(table, i, b); };
   const int columnBits = bits - 4, columns = 1 << columnBits;
   for (int s = 0; s < columns; s += 4) {
     const int block[4] = {Reverse(s, columnBits), Reverse(s + 1, columnBits), Reverse(s + 2, columnBits),
@@ -259,6 +223,7 @@ void FirstPass(const float* in, float* d, int bits) noexcept {
 // After the bit reversal, block c holds its 16 points in bit-reversed order; four blocks are
 // transposed so that each lane holds one.
 void FirstPassInPlace(float* d, int bits) noexcept {
+  const uint16_t* table = BitReversal();
   BitReversePermute(d, bits);
   for (int c = 0; c < 1 << (bits - 4); c += 4) {
     Cv y[16];
@@ -270,13 +235,13 @@ void FirstPassInPlace(float* d, int bits) noexcept {
       y[2 * h + 1] = {v[2], v[3]};
     }
     const int block[4] = {c, c + 1, c + 2, c + 3};
-    Dft16([&](int t) { return y[Reverse(t, 4)]; }, d, block);
+    Dft16([&](int t) { return y[Reversed(table, t, 4)]; }, d, block);
   }
 }
 
 void CombinePasses(float* d, int bits) noexcept {
   const int n = 1 << bits;
-  const int chunk = std::min(n, kChunk);
+  const int chunk = n < kChunk ? n : kChunk;
   int m = 16, left = bits - 4;
   for (int begin = 0; begin < n; begin += chunk) {
     for (m = 16, left = bits - 4; left > 0 && m << PassBits(left) <= chunk;) {
@@ -294,6 +259,74 @@ void CombinePasses(float* d, int bits) noexcept {
   }
 }
 
-}  // namespace fftcore
 
-void InitFftTables() noexcept { std::call_once(fftcore::tablesOnce, fftcore::BuildTables); }
+V ReversedLanes(V v) noexcept { return __builtin_shufflevector(v, v, 3, 2, 1, 0); }
+
+// [a1, a2, a3, b0] in two single shuffles; as one, compilers build it lane by lane.
+V Straddle(V a, V b) noexcept {
+  const V a3b0 = __builtin_shufflevector(a, b, 3, 3, 4, 4);
+  return __builtin_shufflevector(a, a3b0, 1, 2, 4, 6);
+}
+
+// The n/2-point transform Z of z[j] = x[2j] + i·x[2j + 1], block-split in d, becomes the bins,
+// interleaved in place: with E = (Z[k] + conj Z[n/2 − k])/2 and O = (Z[k] − conj Z[n/2 − k])/2i,
+// X[k] = E + e^(−2πik/n)·O and X[n/2 − k] = conj(E − e^(−2πik/n)·O); the table holds
+// −i/2 · e^(−2πik/n), whose product with Z[k] − conj Z[n/2 − k] is e^(−2πik/n)·O. Each step pairs
+// k = 4q + 1 … 4q + 4 with the block of n/2 − k, and writes the first run two floats past the
+// block it read, into the next one, which is why that block is read one step early.
+void SplitBins(float* d, int n) noexcept {
+  const int half = n / 2;
+  const float* twiddles = RealTwiddles(n);
+  const float z0re = d[0], z0im = d[4];
+  Cv current = LoadPoints(d, 0);
+  for (int q = 0; q < n / 16; ++q) {
+    const Cv next = LoadPoints(d, 4 * q + 4);
+    const Cv a{Straddle(current.re, next.re), Straddle(current.im, next.im)};
+    const int back = half - 4 * q - 4;
+    const Cv b = LoadPoints(d, back);
+    const V bre = ReversedLanes(b.re), bim = ReversedLanes(b.im);
+    const Cv e{Splat(0.5f) * (a.re + bre), Splat(0.5f) * (a.im - bim)};
+    const V dre = a.re - bre, dim = a.im + bim;
+    const V wre = Load(twiddles + 8 * q), wim = Load(twiddles + 8 * q + 4);
+    const V tre = wre * dre - wim * dim, tim = wre * dim + wim * dre;
+    V lo, hi;
+    Interleave({ReversedLanes(e.re - tre), ReversedLanes(tim - e.im)}, lo, hi);
+    Store(d + 2 * back, lo);
+    Store(d + 2 * back + 4, hi);
+    Interleave({e.re + tre, e.im + tim}, lo, hi);
+    Store(d + 8 * q + 2, lo);
+    Store(d + 8 * q + 6, hi);
+    current = next;
+  }
+  d[0] = z0re + z0im;
+  d[1] = 0.0f;
+  d[2 * half] = z0re - z0im;
+  d[2 * half + 1] = 0.0f;
+}
+
+// The 2^bits points in natural order, then interleaved again.
+void ComplexFft(float* d, int bits) noexcept {
+  FirstPassInPlace(d, bits);
+  CombinePasses(d, bits);
+  for (int p = 0; p < 1 << bits; p += 4) {
+    V lo, hi;
+    Interleave(LoadPoints(d, p), lo, hi);
+    Store(d + 2 * p, lo);
+    Store(d + 2 * p + 4, hi);
+  }
+}
+
+// One complex FFT of the n/2 points z[j] = x[2j] + i·x[2j + 1], split into the bins.
+void RealFft(const float* x, float* d, int n) noexcept {
+  const int bits = Log2(n / 2);
+  FirstPass(x, d, bits);
+  CombinePasses(d, bits);
+  SplitBins(d, n);
+}
+
+}  // namespace
+
+extern const Kernels kernels;
+const Kernels kernels{KORVEL_FFT_NAME(KORVEL_FFT_KERNELS), ComplexFft, RealFft};
+
+}  // namespace fftcore::KORVEL_FFT_KERNELS
