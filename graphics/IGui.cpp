@@ -261,10 +261,11 @@ void IGui::PaintOwnerAndAbove(int owner, const IRect& area, bool wholeArea, floa
       for (int i = 0; i < owner; ++i) DrawOneControl(*controls[static_cast<size_t>(i)], i, area, s);
   }
   DrawOneControl(*controls[static_cast<size_t>(owner)], owner, area, s);
-  // Drawing the owner may have moved a control above it (the graph places its tip).
+  // Drawing the owner may have moved a control above it (the graph places its tip); and a new
+  // frame buffer holds no overlay.
   const IRect kept = controls[static_cast<size_t>(owner)]->GetRect().Grown(0.75f);
-  if (overlayValid && AboveOwnerDirty(owner, kept)) overlayValid = false;
-  if (overlayValid && BlendOverlay(area)) return;
+  if (overlayValid && !AboveOwnerDirty(owner, kept) && BlendOverlay(area)) return;
+  overlayValid = false;
   drawAbove();
 }
 

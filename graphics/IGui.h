@@ -375,9 +375,9 @@ private:
   std::vector<IRect> paintRegions;
   // The kept backdrop still shows the controls below its owner as they are.
   bool backdropValid = false;
-  // The kept overlay still shows the controls above the owner as they are, and none of them
-  // changed in the frame being drawn.
+  // The kept overlay still shows the controls above the owner as they are.
   bool overlayValid = false;
+  // A control above the owner changed for this frame: the overlay waits for one that stands still.
   bool aboveChanged = true;
 
   std::map<uint64_t, IControl*> captured;

@@ -124,7 +124,8 @@ private:
   size_t FrameBytes() const noexcept;
   // Frame-buffer pixel (x, y), and the distance between rows.
   uint8_t* PixelAddress(int x, int y) const noexcept {
-    return frameData + kHeaderBytes + (static_cast<size_t>(y) * static_cast<size_t>(pixelWidth) + static_cast<size_t>(x)) * 4;
+    return frameData + kHeaderBytes +
+           (static_cast<size_t>(y) * static_cast<size_t>(pixelWidth) + static_cast<size_t>(x)) * 4;
   }
   std::ptrdiff_t RowBytes() const noexcept { return static_cast<std::ptrdiff_t>(pixelWidth) * 4; }
   // area's device pixels, when they lie within those kept in `kept`.

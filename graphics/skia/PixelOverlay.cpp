@@ -58,7 +58,8 @@ bool PixelOverlay::Keep(const uint8_t* from, std::ptrdiff_t rowBytes, int w, int
       while (x < w && !clear(x)) ++x;
       runs.push_back({start, x - start, pixels.size()});
       pixels.resize(pixels.size() + static_cast<size_t>(x - start));
-      std::memcpy(pixels.data() + runs.back().from, row + static_cast<size_t>(start) * 4, static_cast<size_t>(x - start) * 4);
+      std::memcpy(pixels.data() + runs.back().from, row + static_cast<size_t>(start) * 4,
+                  static_cast<size_t>(x - start) * 4);
     }
   }
   rowStarts.push_back(runs.size());

@@ -262,7 +262,9 @@ protected:
     Gui().ResizeEditor(724, 526, s, true);
     Gui().Tick();
   }
-  uint32_t At(float x, float y) { return Gui().PixelAt(static_cast<int>(x * shownScale), static_cast<int>(y * shownScale)); }
+  uint32_t At(float x, float y) {
+    return Gui().PixelAt(static_cast<int>(x * shownScale), static_cast<int>(y * shownScale));
+  }
   void MoveSpot(float x) {
     spot->x = x;
     spot->MarkDirty(false);
@@ -329,7 +331,8 @@ TEST_F(KeptBackdrop, WhatIsDrawnOverTheOwnerIsBlendedBackUntilItChanges) {
     int worst = 0;
     for (size_t i = 0; i < drawn.size(); ++i)
       for (int shift = 0; shift < 32; shift += 8)
-        worst = std::max(worst, std::abs(static_cast<int>(drawn[i] >> shift & 0xFF) - static_cast<int>(blended[i] >> shift & 0xFF)));
+        worst = std::max(worst, std::abs(static_cast<int>(drawn[i] >> shift & 0xFF) -
+                                         static_cast<int>(blended[i] >> shift & 0xFF)));
     EXPECT_LE(worst, 2);
     EXPECT_EQ(At(70, 41), 0xFF00FF00u);
 
