@@ -40,9 +40,9 @@ int ColumnLineSpans(const float* ys, const ColumnLinePiece* pieces, int n, float
   const __m128 inf = _mm_set1_ps(std::numeric_limits<float>::infinity());
   const __m128 x = _mm_loadu_ps(xs);
   __m128 top = inf, bottom = _mm_sub_ps(_mm_setzero_ps(), inf);
-  // A piece reaches at most half the width past its ends.
-  const int fromPiece = std::max(static_cast<int>(std::floor(first)) - 1, 0);
-  const int toPiece = std::min(static_cast<int>(std::floor(last)) + 1, n - 2);
+  // Piece j reaches at most half the width past its ends, j and j + 1.
+  const int fromPiece = CeilToInt(std::max(first - 1.0f - half, 0.0f));
+  const int toPiece = FloorToInt(std::min(last + half, static_cast<float>(n - 2)));
   for (int j = fromPiece; j <= toPiece; ++j) {
     const ColumnLinePiece& p = pieces[j];
     if (!p.finite) continue;
@@ -67,8 +67,8 @@ int ColumnLineSpans(const float* ys, const ColumnLinePiece* pieces, int n, float
     bottom = _mm_max_ps(bottom, Where(covers, hi, _mm_sub_ps(_mm_setzero_ps(), inf)));
   }
   // The round joins at the points inside the line, each within half the width of its point.
-  const int fromPoint = std::max(static_cast<int>(std::floor(first + 0.5f)), 1);
-  const int toPoint = std::min(static_cast<int>(std::floor(last + 0.5f)), n - 2);
+  const int fromPoint = std::max(FloorToInt(first + 0.5f), 1);
+  const int toPoint = std::min(FloorToInt(last + 0.5f), n - 2);
   for (int k = fromPoint; k <= toPoint; ++k) {
     if (!std::isfinite(ys[k])) continue;
     const __m128 d = _mm_sub_ps(x, _mm_set1_ps(static_cast<float>(k)));

@@ -15,6 +15,17 @@ struct ColumnLinePiece {
   bool finite = false;   // false: a piece with an end not finite covers nothing
 };
 
+// floor and ceil of a value well inside int's range, as ints: a conversion and a compare,
+// where std::floor takes a dozen instructions without SSE4.1; a column line does several a column.
+inline int FloorToInt(float v) noexcept {
+  const int i = static_cast<int>(v);
+  return i - (static_cast<float>(i) > v ? 1 : 0);
+}
+inline int CeilToInt(float v) noexcept {
+  const int i = static_cast<int>(v);
+  return i + (static_cast<float>(i) < v ? 1 : 0);
+}
+
 // n − 1 pieces of the line through ys.
 void ColumnLinePieces(const float* ys, int n, float width, ColumnLinePiece* pieces) noexcept;
 

@@ -435,7 +435,7 @@ void IGuiSkia::DrawColumnLine(const IColour& colour, float left, const float* ys
     lo = std::max(lo, static_cast<float>(y0));
     hi = std::min(hi, static_cast<float>(y1));
     if (!(lo < hi)) continue;
-    const int r0 = static_cast<int>(std::floor(lo)), r1 = static_cast<int>(std::ceil(hi));
+    const int r0 = FloorToInt(lo), r1 = CeilToInt(hi);
     // Each look's whole rows as steps up and down, its partial end rows apart: one pass sums them.
     const int rows = r1 - r0;
     int32_t* steps = columnSteps.data();
@@ -446,7 +446,7 @@ void IGuiSkia::DrawColumnLine(const IColour& colour, float left, const float* ys
     for (int look = 0; look < kLooks; ++look) {
       const float t = std::max(tops[look], lo), b = std::min(bottoms[look], hi);
       if (!(t < b)) continue;
-      const int ft = static_cast<int>(std::floor(t)) - r0, fb = static_cast<int>(std::floor(b)) - r0;
+      const int ft = FloorToInt(t) - r0, fb = FloorToInt(b) - r0;
       const float top = t - static_cast<float>(r0), bottom = b - static_cast<float>(r0);
       if (ft == fb) {
         coverage[ft] = static_cast<uint16_t>(coverage[ft] + static_cast<int>((bottom - top) * w + 0.5f));
