@@ -238,27 +238,23 @@ void IGui::PaintArea(const IRect& area, float s) {
         return;
       }
       if (whole) {
-        for (int i = 0; i < owner; ++i) DrawOneControl(*controls[static_cast<size_t>(i)], i, area, s);
+        DrawControls(0, owner, area, s);
         backdropValid = SaveBackdrop(area);
         PaintOwnerAndAbove(owner, area, whole, s);
         return;
       }
     }
   }
-  for (int i = 0; i < NControls(); ++i) DrawOneControl(*controls[static_cast<size_t>(i)], i, area, s);
+  DrawControls(0, NControls(), area, s);
 }
 
 // The controls above the owner are kept as an overlay once they have stood still for a frame;
 // while they change (a tip following the pointer), they are drawn as they are.
 void IGui::PaintOwnerAndAbove(int owner, const IRect& area, bool wholeArea, float s) {
-  const auto drawAbove = [&] {
-    for (int i = owner + 1; i < NControls(); ++i) DrawOneControl(*controls[static_cast<size_t>(i)], i, area, s);
-  };
   if (!overlayValid && !aboveChanged && wholeArea && backdropValid && ClearForOverlay(area)) {
-    drawAbove();
+    DrawControls(owner + 1, NControls(), area, s);
     overlayValid = KeepOverlay(area);
-    if (!RestoreBackdrop(area))
-      for (int i = 0; i < owner; ++i) DrawOneControl(*controls[static_cast<size_t>(i)], i, area, s);
+    if (!RestoreBackdrop(area)) DrawControls(0, owner, area, s);
   }
   DrawOneControl(*controls[static_cast<size_t>(owner)], owner, area, s);
   // Drawing the owner may have moved a control above it (the graph places its tip); and a new
@@ -266,7 +262,7 @@ void IGui::PaintOwnerAndAbove(int owner, const IRect& area, bool wholeArea, floa
   const IRect kept = controls[static_cast<size_t>(owner)]->GetRect().Grown(0.75f);
   if (overlayValid && !AboveOwnerDirty(owner, kept) && BlendOverlay(area)) return;
   overlayValid = false;
-  drawAbove();
+  DrawControls(owner + 1, NControls(), area, s);
 }
 
 bool IGui::AboveOwnerDirty(int owner, const IRect& kept) const {
@@ -291,6 +287,10 @@ void IGui::DrawOneControl(IControl& control, int index, const IRect& area, float
   drawArea = clip;
   control.Draw(*this);
   CompleteRegion(clip);
+}
+
+void IGui::DrawControls(int first, int end, const IRect& area, float s) {
+  for (int i = first; i < end; ++i) DrawOneControl(*controls[static_cast<size_t>(i)], i, area, s);
 }
 
 void IGui::OptimiseRegions(std::vector<IRect>& rects) {

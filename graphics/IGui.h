@@ -345,6 +345,8 @@ protected:
 
 private:
   void DrawOneControl(IControl& control, int index, const IRect& area, float s);
+  // Controls first … end − 1, in order.
+  void DrawControls(int first, int end, const IRect& area, float s);
   void PaintArea(const IRect& area, float s);
   // The owner and the controls above it, over a backdrop already in place.
   void PaintOwnerAndAbove(int owner, const IRect& area, bool wholeArea, float s);

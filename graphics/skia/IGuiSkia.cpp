@@ -275,7 +275,8 @@ void IGuiSkia::MakeSurface() {
   UpdateLayer();
 }
 
-bool IGuiSkia::DevicePixels(const IRect& area, int& x0, int& y0, int& x1, int& y1) const noexcept {
+bool IGuiSkia::FrameArea(const IRect& area, int& x0, int& y0, int& x1, int& y1) const noexcept {
+  if (InnermostLayer()) return false;
   const float s = BackingScale();
   const float l = std::max(std::round(area.L * s), 0.0f), t = std::max(std::round(area.T * s), 0.0f);
   const float r = std::min(std::round(area.R * s), static_cast<float>(pixelWidth));
@@ -290,14 +291,14 @@ bool IGuiSkia::DevicePixels(const IRect& area, int& x0, int& y0, int& x1, int& y
 }
 
 bool IGuiSkia::KeptPixels(const IRect& area, const PixelClip& kept, int& x0, int& y0, int& x1, int& y1) const noexcept {
-  return !InnermostLayer() && DevicePixels(area, x0, y0, x1, y1) && x0 >= kept.x0 && y0 >= kept.y0 && x1 <= kept.x1 &&
+  return FrameArea(area, x0, y0, x1, y1) && x0 >= kept.x0 && y0 >= kept.y0 && x1 <= kept.x1 &&
          y1 <= kept.y1;
 }
 
 bool IGuiSkia::SaveBackdrop(const IRect& area) {
   int x0, y0, x1, y1;
   backdropArea = {};
-  if (InnermostLayer() || !DevicePixels(area, x0, y0, x1, y1)) return false;
+  if (!FrameArea(area, x0, y0, x1, y1)) return false;
   const size_t rowBytes = static_cast<size_t>(x1 - x0) * 4;
   // A plain ground with a few lines is kept as runs, averaging at least 16 pixels; anything
   // busier, as a copy.
@@ -332,7 +333,7 @@ bool IGuiSkia::RestoreBackdrop(const IRect& area) {
 
 bool IGuiSkia::ClearForOverlay(const IRect& area) {
   int x0, y0, x1, y1;
-  if (InnermostLayer() || !DevicePixels(area, x0, y0, x1, y1)) return false;
+  if (!FrameArea(area, x0, y0, x1, y1)) return false;
   for (int y = y0; y < y1; ++y) std::memset(PixelAddress(x0, y), 0, static_cast<size_t>(x1 - x0) * 4);
   return true;
 }
@@ -340,7 +341,7 @@ bool IGuiSkia::ClearForOverlay(const IRect& area) {
 bool IGuiSkia::KeepOverlay(const IRect& area) {
   int x0, y0, x1, y1;
   overlayArea = {};
-  if (InnermostLayer() || !DevicePixels(area, x0, y0, x1, y1)) return false;
+  if (!FrameArea(area, x0, y0, x1, y1)) return false;
   if (!overlay.Keep(PixelAddress(x0, y0), RowBytes(), x1 - x0, y1 - y0)) return false;
   overlayArea = {x0, y0, x1, y1};
   return true;
@@ -358,8 +359,7 @@ bool IGuiSkia::BlendOverlay(const IRect& area) {
 // width, or two, each over half, blended in their order as the edge between them would be.
 void IGuiSkia::FillColumns(const IColour& colour, float left, const float* tops, const float* bottoms, int n) {
   int x0, y0, x1, y1;
-  if (InnermostLayer() || !pathTransform.IsIdentity() || !tops || !bottoms || n <= 0 ||
-      !DevicePixels(clipRegion, x0, y0, x1, y1)) {
+  if (!tops || !bottoms || n <= 0 || !DirectClip(x0, y0, x1, y1)) {
     IGui::FillColumns(colour, left, tops, bottoms, n);
     return;
   }
@@ -403,12 +403,11 @@ void IGuiSkia::FillColumns(const IColour& colour, float left, const float* tops,
 void IGuiSkia::DrawColumnLine(const IColour& colour, float left, const float* ys, int n) {
   int x0, y0, x1, y1;
   const float s = BackingScale();
-  if (s == 1.0f && !InnermostLayer() && pathTransform.IsIdentity() && DevicePixels(clipRegion, x0, y0, x1, y1)) {
+  if (s == 1.0f && DirectClip(x0, y0, x1, y1)) {
     BlendHairline(frameData + kHeaderBytes, pixelWidth * 4, {x0, y0, x1, y1}, left, ys, n, colour);
     return;
   }
-  if (s < 1.5f || InnermostLayer() || !pathTransform.IsIdentity() || !ys || n < 2 ||
-      !DevicePixels(clipRegion, x0, y0, x1, y1)) {
+  if (s < 1.5f || !ys || n < 2 || !DirectClip(x0, y0, x1, y1)) {
     IGui::DrawColumnLine(colour, left, ys, n);
     return;
   }
@@ -500,8 +499,7 @@ void IGuiSkia::DrawRect(const IColour& colour, const IRect& rect, const IBlendSp
 
 void IGuiSkia::FillRects(const IColour& colour, const IRect* rects, int n) {
   int x0, y0, x1, y1;
-  if (InnermostLayer() || !pathTransform.IsIdentity() || !rects || n <= 0 ||
-      !DevicePixels(clipRegion, x0, y0, x1, y1)) {
+  if (!rects || n <= 0 || !DirectClip(x0, y0, x1, y1)) {
     IGui::FillRects(colour, rects, n);
     return;
   }

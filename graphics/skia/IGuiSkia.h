@@ -119,8 +119,14 @@ private:
   void DrawCurrentPath(sk_paint_t* paint, bool keepPath, bool evenOdd);
   void MappedPoint(float x, float y, float& mx, float& my) const noexcept;
   void ArcSegments(float cx, float cy, float r, double startDeg, double sweepDeg);
-  // area in UI units as whole frame-buffer pixels, within the frame; false when that is empty.
-  bool DevicePixels(const IRect& area, int& x0, int& y0, int& x1, int& y1) const noexcept;
+  // area in UI units as whole frame-buffer pixels, within the frame; false when that is empty,
+  // or while drawing goes to a layer rather than the frame.
+  bool FrameArea(const IRect& area, int& x0, int& y0, int& x1, int& y1) const noexcept;
+  // The clip's frame pixels, when a shape may be blended straight into them (no layer, no
+  // transform).
+  bool DirectClip(int& x0, int& y0, int& x1, int& y1) const noexcept {
+    return pathTransform.IsIdentity() && FrameArea(clipRegion, x0, y0, x1, y1);
+  }
   size_t FrameBytes() const noexcept;
   // Frame-buffer pixel (x, y), and the distance between rows.
   uint8_t* PixelAddress(int x, int y) const noexcept {

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <utility>
 
+#include "graphics/skia/PixelOver.h"
+
 namespace graphics {
 
 namespace {
@@ -80,12 +82,9 @@ void BlendFourWhole(uint8_t* p, __m128i colour16, __m128i keep16) noexcept {
   _mm_storeu_si128(at, _mm_packus_epi16(lo, hi));
 }
 
-// Source over for two pixels in 16-bit lanes: src × c + dst × (256 − src alpha × c), / 256.
-__m128i OverTwo(__m128i dst16, __m128i colour16, __m128i cover16) noexcept {
-  const __m128i src = _mm_srli_epi16(_mm_mullo_epi16(colour16, cover16), 8);
-  const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);
-  const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(256), alpha);
-  return _mm_add_epi16(src, _mm_srli_epi16(_mm_mullo_epi16(dst16, keep), 8));
+// Source over for two pixels in 16-bit lanes, the colour scaled by each one's coverage c.
+__m128i CoveredOverTwo(__m128i dst16, __m128i colour16, __m128i cover16) noexcept {
+  return OverTwo(_mm_srli_epi16(_mm_mullo_epi16(colour16, cover16), 8), dst16);
 }
 
 void BlendFour(uint8_t* p, __m128i colour16, __m128i cover32) noexcept {
@@ -97,8 +96,8 @@ void BlendFour(uint8_t* p, __m128i colour16, __m128i cover32) noexcept {
   const __m128i hi = _mm_unpackhi_epi32(pairs, pairs);             // c2 ×4, c3 ×4
   auto* at = reinterpret_cast<__m128i*>(p);
   const __m128i dst = _mm_loadu_si128(at);
-  const __m128i a = OverTwo(_mm_unpacklo_epi8(dst, zero), colour16, lo);
-  const __m128i b = OverTwo(_mm_unpackhi_epi8(dst, zero), colour16, hi);
+  const __m128i a = CoveredOverTwo(_mm_unpacklo_epi8(dst, zero), colour16, lo);
+  const __m128i b = CoveredOverTwo(_mm_unpackhi_epi8(dst, zero), colour16, hi);
   _mm_storeu_si128(at, _mm_packus_epi16(a, b));
 }
 
@@ -120,7 +119,7 @@ void BlendPair(uint8_t* p, std::ptrdiff_t rowBytes, __m128i colour16, int cover0
   const __m128i dst = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(d0), _mm_cvtsi32_si128(d1)), zero);
   const __m128i cover = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(cover0)),
                                            _mm_set1_epi16(static_cast<short>(cover1)));
-  const __m128i out = _mm_packus_epi16(OverTwo(dst, colour16, cover), zero);
+  const __m128i out = _mm_packus_epi16(CoveredOverTwo(dst, colour16, cover), zero);
   d0 = _mm_cvtsi128_si32(out);
   std::memcpy(p, &d0, 4);
   if (!both) return;

@@ -5,17 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "graphics/skia/PixelOver.h"
+
 namespace graphics {
 
 namespace {
-
-// Source over for two pixels widened to 16 bits a channel: src + dst × (256 − src alpha) / 256,
-// as the frame's other blends (and Skia's) round it.
-__m128i OverTwo(__m128i src16, __m128i dst16) noexcept {
-  const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src16, 0xFF), 0xFF);
-  const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(256), alpha);
-  return _mm_add_epi16(src16, _mm_srli_epi16(_mm_mullo_epi16(dst16, keep), 8));
-}
 
 void Over(uint32_t* out, const uint32_t* in, int n) noexcept {
   const __m128i zero = _mm_setzero_si128();
