@@ -15,72 +15,7 @@ namespace graphics {
 
 namespace {
 
-constexpr int kLanes = 4;            // columns blended together, one pixel per 32-bit lane
-constexpr int kStripsPerPass = 64;   // a pass covers 256 columns, row after row
-
-// Where a column covers its pixels: whole rows [full0, full1) and up to two partial rows, each
-// with its coverage out of 256. Lanes with no column cover nothing.
-struct alignas(16) StripRows {
-  int32_t full0[kLanes] = {};
-  int32_t full1[kLanes] = {};
-  int32_t fullCover[kLanes] = {};
-  int32_t topRow[kLanes] = {-1, -1, -1, -1};
-  int32_t topCover[kLanes] = {};
-  int32_t bottomRow[kLanes] = {-1, -1, -1, -1};
-  int32_t bottomCover[kLanes] = {};
-  int from = 0, to = 0;          // the rows any lane touches
-  int whole0 = 0, whole1 = 0;    // the rows every lane covers whole
-};
-
-// False for a span that is not finite or covers nothing inside the clip.
-bool Place(float top, float bottom, float width, const PixelClip& clip, StripRows& s, int k) noexcept {
-  if (!(top < bottom) || !std::isfinite(top) || !std::isfinite(bottom) || !(width > 0.0f)) return false;
-  width = std::min(width, 1.0f);
-  const auto Cover = [width](float f) { return static_cast<int>(f * width * 256.0f + 0.5f); };
-  s.fullCover[k] = Cover(1.0f);
-  top = std::max(top, static_cast<float>(clip.y0));
-  bottom = std::min(bottom, static_cast<float>(clip.y1));
-  if (!(top < bottom)) return false;
-  const int t = static_cast<int>(std::floor(top)), b = static_cast<int>(std::floor(bottom));
-  if (t == b) {
-    s.topRow[k] = t;
-    s.topCover[k] = Cover(bottom - top);
-    return true;
-  }
-  s.full0[k] = t;
-  s.full1[k] = b;
-  if (static_cast<float>(t) != top) {
-    s.full0[k] = t + 1;
-    s.topRow[k] = t;
-    s.topCover[k] = Cover(static_cast<float>(t + 1) - top);
-  }
-  if (static_cast<float>(b) != bottom) {
-    s.bottomRow[k] = b;
-    s.bottomCover[k] = Cover(bottom - static_cast<float>(b));
-  }
-  return true;
-}
-
-__m128i Load(const int32_t* v) noexcept { return _mm_load_si128(reinterpret_cast<const __m128i*>(v)); }
-
-// Each lane's coverage of row y, 0 … 256.
-__m128i CoverageAt(const StripRows& s, int y) noexcept {
-  const __m128i row = _mm_set1_epi32(y);
-  const __m128i inside = _mm_andnot_si128(_mm_cmpgt_epi32(Load(s.full0), row), _mm_cmpgt_epi32(Load(s.full1), row));
-  __m128i cover = _mm_and_si128(inside, Load(s.fullCover));
-  cover = _mm_add_epi32(cover, _mm_and_si128(_mm_cmpeq_epi32(Load(s.topRow), row), Load(s.topCover)));
-  return _mm_add_epi32(cover, _mm_and_si128(_mm_cmpeq_epi32(Load(s.bottomRow), row), Load(s.bottomCover)));
-}
-
-// Source over at full coverage for four pixels: src + dst × keep / 256, keep = 256 − src alpha.
-void BlendFourWhole(uint8_t* p, __m128i colour16, __m128i keep16) noexcept {
-  const __m128i zero = _mm_setzero_si128();
-  auto* at = reinterpret_cast<__m128i*>(p);
-  const __m128i dst = _mm_loadu_si128(at);
-  const __m128i lo = _mm_add_epi16(colour16, _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), keep16), 8));
-  const __m128i hi = _mm_add_epi16(colour16, _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), keep16), 8));
-  _mm_storeu_si128(at, _mm_packus_epi16(lo, hi));
-}
+constexpr int kLanes = 4;  // columns blended together, one pixel per 32-bit lane
 
 // Source over for two pixels in 16-bit lanes, the colour scaled by each one's coverage c.
 __m128i CoveredOverTwo(__m128i dst16, __m128i colour16, __m128i cover16) noexcept {
@@ -213,6 +148,50 @@ private:
   __m128i colour16;
 };
 
+
+// Two pixels rowBytes apart (one, for rowBytes 0) covered whole: src + dst × keep / 256.
+void WholePair(uint8_t* p, std::ptrdiff_t rowBytes, __m128i colour16, __m128i keep16) noexcept {
+  const __m128i zero = _mm_setzero_si128();
+  int32_t d0 = 0, d1 = 0;
+  std::memcpy(&d0, p, 4);
+  std::memcpy(&d1, p + rowBytes, 4);
+  const __m128i dst = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(d0), _mm_cvtsi32_si128(d1)), zero);
+  const __m128i out = _mm_packus_epi16(_mm_add_epi16(colour16, _mm_srli_epi16(_mm_mullo_epi16(dst, keep16), 8)), zero);
+  d1 = _mm_cvtsi128_si32(_mm_srli_si128(out, 4));
+  std::memcpy(p + rowBytes, &d1, 4);
+  d0 = _mm_cvtsi128_si32(out);
+  std::memcpy(p, &d0, 4);
+}
+
+// One span down its device column (column: the column's pixel in row 0): its partial end rows
+// by their coverage, the rows between whole, two rows a blend.
+void BlendColumnSpan(uint8_t* column, std::ptrdiff_t rowBytes, const PixelClip& clip, float top, float bottom,
+                     float width, __m128i colour16, __m128i keep16) noexcept {
+  if (!(top < bottom) || !std::isfinite(top) || !std::isfinite(bottom) || !(width > 0.0f)) return;
+  width = std::min(width, 1.0f);
+  const auto Cover = [width](float f) { return static_cast<int>(f * width * 256.0f + 0.5f); };
+  top = std::max(top, static_cast<float>(clip.y0));
+  bottom = std::min(bottom, static_cast<float>(clip.y1));
+  if (!(top < bottom)) return;
+  const int t = static_cast<int>(std::floor(top)), b = static_cast<int>(std::floor(bottom));
+  const auto at = [&](int y) { return column + static_cast<std::ptrdiff_t>(y) * rowBytes; };
+  const auto one = [&](int y, int cover) { BlendPair(at(y), 0, colour16, cover, 0, false); };
+  if (t == b) {
+    one(t, Cover(bottom - top));
+    return;
+  }
+  int y = t;
+  if (static_cast<float>(t) != top) one(y++, Cover(static_cast<float>(t + 1) - top));
+  const int whole = Cover(1.0f);
+  if (whole == 256) {
+    for (; y + 1 < b; y += 2) WholePair(at(y), rowBytes, colour16, keep16);
+    if (y < b) WholePair(at(y), 0, colour16, keep16);
+  } else {
+    BlendColumnRows(at(y), rowBytes, colour16, y, b, [whole](int) { return whole; });
+  }
+  if (static_cast<float>(b) != bottom) one(b, Cover(bottom - static_cast<float>(b)));
+}
+
 }  // namespace
 
 void BlendPixelRects(uint8_t* pixels, int rowBytes, const PixelClip& clip, const IRect* rects, int count,
@@ -274,69 +253,10 @@ void BlendPixelSpans(uint8_t* pixels, int rowBytes, const PixelClip& clip, const
   if (alpha == 0 || x0 >= x1) return;
   const __m128i colour16 = Premultiplied16(colour);
   const __m128i keep16 = _mm_set1_epi16(static_cast<short>(256 - alpha));
-  StripRows strips[kStripsPerPass];
-  for (int passX = x0; passX < x1; passX += kLanes * kStripsPerPass) {
-    const int passEnd = std::min(x1, passX + kLanes * kStripsPerPass);
-    const int count = (passEnd - passX + kLanes - 1) / kLanes;
-    int from = clip.y1, to = clip.y0;
-    for (int n = 0; n < count; ++n) {
-      StripRows& s = strips[n];
-      s = StripRows{};
-      s.from = clip.y1;
-      s.to = clip.y0;
-      s.whole0 = clip.y0;
-      s.whole1 = clip.y1;
-      for (int k = 0; k < kLanes; ++k) {
-        const int x = passX + n * kLanes + k;
-        const int i = x - spans.firstColumn;
-        const bool placed = x < passEnd && Place(spans.tops[i], spans.bottoms[i], spans.widths ? spans.widths[i] : 1.0f,
-                                                 clip, s, k);
-        if (placed && s.fullCover[k] == 256) {
-          s.whole0 = std::max(s.whole0, s.full0[k]);
-          s.whole1 = std::min(s.whole1, s.full1[k]);
-        } else {
-          s.whole1 = s.whole0;  // a lane without whole rows at full coverage
-        }
-        if (!placed) continue;
-        s.from = std::min(s.from, s.topRow[k] >= 0 ? s.topRow[k] : s.full0[k]);
-        s.to = std::max(s.to, s.bottomRow[k] >= 0 ? s.bottomRow[k] + 1 : std::max(s.full1[k], s.topRow[k] + 1));
-      }
-      from = std::min(from, s.from);
-      to = std::max(to, s.to);
-    }
-    // Row after row, so that tall spans reach each row's pixels in order; but where the spans
-    // are short beside the rows they spread over (a thin line), strip after strip.
-    long area = 0;
-    for (int n = 0; n < count; ++n) area += std::max(0, strips[n].to - strips[n].from);
-    const bool byStrip = area * 4 < static_cast<long>(to - from) * count;
-    const auto blend = [&](int n, int y) {
-      const StripRows& s = strips[n];
-      uint8_t* at = pixels + static_cast<std::ptrdiff_t>(y) * rowBytes + static_cast<std::ptrdiff_t>(passX + n * kLanes) * 4;
-      if (s.whole0 <= y && y < s.whole1) {
-        BlendFourWhole(at, colour16, keep16);
-        return;
-      }
-      const __m128i cover = CoverageAt(s, y);
-      const int x = passX + n * kLanes;
-      if (x + kLanes <= passEnd) {
-        BlendFour(at, colour16, cover);
-        return;
-      }
-      // The last columns of the clip: through a copy, so nothing past them is touched.
-      alignas(16) uint8_t four[16] = {};
-      const size_t bytes = static_cast<size_t>(passEnd - x) * 4;
-      std::memcpy(four, at, bytes);
-      BlendFour(four, colour16, cover);
-      std::memcpy(at, four, bytes);
-    };
-    if (byStrip) {
-      for (int n = 0; n < count; ++n)
-        for (int y = strips[n].from; y < strips[n].to; ++y) blend(n, y);
-    } else {
-      for (int y = from; y < to; ++y)
-        for (int n = 0; n < count; ++n)
-          if (strips[n].from <= y && y < strips[n].to) blend(n, y);
-    }
+  for (int x = x0; x < x1; ++x) {
+    const int i = x - spans.firstColumn;
+    BlendColumnSpan(pixels + static_cast<std::ptrdiff_t>(x) * 4, rowBytes, clip, spans.tops[i], spans.bottoms[i],
+                    spans.widths ? spans.widths[i] : 1.0f, colour16, keep16);
   }
 }
 
