@@ -163,33 +163,71 @@ void WholePair(uint8_t* p, std::ptrdiff_t rowBytes, __m128i colour16, __m128i ke
   std::memcpy(p, &d0, 4);
 }
 
-// One span down its device column (column: the column's pixel in row 0): its partial end rows
-// by their coverage, the rows between whole, two rows a blend.
-void BlendColumnSpan(uint8_t* column, std::ptrdiff_t rowBytes, const PixelClip& clip, float top, float bottom,
-                     float width, __m128i colour16, __m128i keep16) noexcept {
-  if (!(top < bottom) || !std::isfinite(top) || !std::isfinite(bottom) || !(width > 0.0f)) return;
+// Four pixels side by side covered whole: src + dst × keep / 256.
+void WholeFour(uint8_t* p, __m128i colour16, __m128i keep16) noexcept {
+  const __m128i zero = _mm_setzero_si128();
+  auto* at = reinterpret_cast<__m128i*>(p);
+  const __m128i dst = _mm_loadu_si128(at);
+  const __m128i lo = _mm_add_epi16(colour16, _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), keep16), 8));
+  const __m128i hi = _mm_add_epi16(colour16, _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), keep16), 8));
+  _mm_storeu_si128(at, _mm_packus_epi16(lo, hi));
+}
+
+// Where a span covers its device column: rows [from, to) by wholeCover each, and up to two
+// partial end rows by their own coverage (row −1: none).
+struct ColumnSpan {
+  int from = 0, to = 0, wholeCover = 0;
+  int topRow = -1, topCover = 0, bottomRow = -1, bottomCover = 0;
+};
+
+// False for a span that is not finite or covers nothing inside the clip.
+bool PlaceSpan(float top, float bottom, float width, const PixelClip& clip, ColumnSpan& s) noexcept {
+  if (!(top < bottom) || !std::isfinite(top) || !std::isfinite(bottom) || !(width > 0.0f)) return false;
   width = std::min(width, 1.0f);
   const auto Cover = [width](float f) { return static_cast<int>(f * width * 256.0f + 0.5f); };
   top = std::max(top, static_cast<float>(clip.y0));
   bottom = std::min(bottom, static_cast<float>(clip.y1));
-  if (!(top < bottom)) return;
+  if (!(top < bottom)) return false;
   const int t = static_cast<int>(std::floor(top)), b = static_cast<int>(std::floor(bottom));
-  const auto at = [&](int y) { return column + static_cast<std::ptrdiff_t>(y) * rowBytes; };
-  const auto one = [&](int y, int cover) { BlendPair(at(y), 0, colour16, cover, 0, false); };
+  s = {};
   if (t == b) {
-    one(t, Cover(bottom - top));
-    return;
+    s.topRow = t;
+    s.topCover = Cover(bottom - top);
+    return true;
   }
-  int y = t;
-  if (static_cast<float>(t) != top) one(y++, Cover(static_cast<float>(t + 1) - top));
-  const int whole = Cover(1.0f);
-  if (whole == 256) {
-    for (; y + 1 < b; y += 2) WholePair(at(y), rowBytes, colour16, keep16);
-    if (y < b) WholePair(at(y), 0, colour16, keep16);
-  } else {
-    BlendColumnRows(at(y), rowBytes, colour16, y, b, [whole](int) { return whole; });
+  s.from = t;
+  s.to = b;
+  s.wholeCover = Cover(1.0f);
+  if (static_cast<float>(t) != top) {
+    s.topRow = t;
+    s.topCover = Cover(static_cast<float>(t + 1) - top);
+    s.from = t + 1;
   }
-  if (static_cast<float>(b) != bottom) one(b, Cover(bottom - static_cast<float>(b)));
+  if (static_cast<float>(b) != bottom) {
+    s.bottomRow = b;
+    s.bottomCover = Cover(bottom - static_cast<float>(b));
+  }
+  return true;
+}
+
+// A placed span down its column (column: its pixel in row 0), but for the whole rows
+// [skip0, skip1), which were blended with the columns beside it: two rows a blend.
+void BlendSpan(uint8_t* column, std::ptrdiff_t rowBytes, const ColumnSpan& s, int skip0, int skip1, __m128i colour16,
+               __m128i keep16) noexcept {
+  const auto at = [&](int y) { return column + static_cast<std::ptrdiff_t>(y) * rowBytes; };
+  if (s.topRow >= 0) BlendPair(at(s.topRow), 0, colour16, s.topCover, 0, false);
+  const auto rows = [&](int y, int to) {
+    if (s.wholeCover != 256) {
+      const int cover = s.wholeCover;
+      BlendColumnRows(at(y), rowBytes, colour16, y, to, [cover](int) { return cover; });
+      return;
+    }
+    for (; y + 1 < to; y += 2) WholePair(at(y), rowBytes, colour16, keep16);
+    if (y < to) WholePair(at(y), 0, colour16, keep16);
+  };
+  rows(s.from, std::min(s.to, skip0));
+  rows(std::max(s.from, skip1), s.to);
+  if (s.bottomRow >= 0) BlendPair(at(s.bottomRow), 0, colour16, s.bottomCover, 0, false);
 }
 
 }  // namespace
@@ -253,10 +291,37 @@ void BlendPixelSpans(uint8_t* pixels, int rowBytes, const PixelClip& clip, const
   if (alpha == 0 || x0 >= x1) return;
   const __m128i colour16 = Premultiplied16(colour);
   const __m128i keep16 = _mm_set1_epi16(static_cast<short>(256 - alpha));
-  for (int x = x0; x < x1; ++x) {
+  const auto place = [&](int x, ColumnSpan& s) {
     const int i = x - spans.firstColumn;
-    BlendColumnSpan(pixels + static_cast<std::ptrdiff_t>(x) * 4, rowBytes, clip, spans.tops[i], spans.bottoms[i],
-                    spans.widths ? spans.widths[i] : 1.0f, colour16, keep16);
+    return PlaceSpan(spans.tops[i], spans.bottoms[i], spans.widths ? spans.widths[i] : 1.0f, clip, s);
+  };
+  const auto columnAt = [&](int x) { return pixels + static_cast<std::ptrdiff_t>(x) * 4; };
+  // Four columns at a time: the whole rows all four cover, row after row in one blend; the rest
+  // of each column down the column, so that columns of different heights (a busy envelope)
+  // cost no more than their own pixels.
+  int x = x0;
+  for (; x + kLanes <= x1; x += kLanes) {
+    ColumnSpan s[kLanes];
+    bool placed[kLanes];
+    int common0 = clip.y0, common1 = clip.y1;
+    for (int k = 0; k < kLanes; ++k) {
+      placed[k] = place(x + k, s[k]);
+      if (placed[k] && s[k].wholeCover == 256) {
+        common0 = std::max(common0, s[k].from);
+        common1 = std::min(common1, s[k].to);
+      } else {
+        common1 = common0;
+      }
+    }
+    common1 = std::max(common0, common1);
+    for (int y = common0; y < common1; ++y)
+      WholeFour(columnAt(x) + static_cast<std::ptrdiff_t>(y) * rowBytes, colour16, keep16);
+    for (int k = 0; k < kLanes; ++k)
+      if (placed[k]) BlendSpan(columnAt(x + k), rowBytes, s[k], common0, common1, colour16, keep16);
+  }
+  for (; x < x1; ++x) {
+    ColumnSpan s;
+    if (place(x, s)) BlendSpan(columnAt(x), rowBytes, s, s.to, s.to, colour16, keep16);
   }
 }
 
