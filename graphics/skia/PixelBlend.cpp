@@ -45,6 +45,18 @@ __m128i Premultiplied16(const IColour& c) noexcept {
   return _mm_setr_epi16(b, g, r, a, b, g, r, a);
 }
 
+// The colour scaled by one coverage of 0 … 256, and what it keeps of the pixel below:
+// src and 256 − src alpha, in 16-bit lanes.
+struct Covered {
+  __m128i src16, keep16;
+};
+
+Covered CoveredColour(__m128i colour16, int cover) noexcept {
+  const __m128i src = _mm_srli_epi16(_mm_mullo_epi16(colour16, _mm_set1_epi16(static_cast<short>(cover))), 8);
+  const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);
+  return {src, _mm_sub_epi16(_mm_set1_epi16(256), alpha)};
+}
+
 // Two pixels rowBytes apart, each by its own coverage of 0 … 256 (the second may be left out).
 void BlendPair(uint8_t* p, std::ptrdiff_t rowBytes, __m128i colour16, int cover0, int cover1, bool both) noexcept {
   const __m128i zero = _mm_setzero_si128();
@@ -149,27 +161,27 @@ private:
 };
 
 
-// Two pixels rowBytes apart (one, for rowBytes 0) covered whole: src + dst × keep / 256.
-void WholePair(uint8_t* p, std::ptrdiff_t rowBytes, __m128i colour16, __m128i keep16) noexcept {
+// Two pixels rowBytes apart (one, for rowBytes 0) by one coverage: src + dst × keep / 256.
+void WholePair(uint8_t* p, std::ptrdiff_t rowBytes, const Covered& c) noexcept {
   const __m128i zero = _mm_setzero_si128();
   int32_t d0 = 0, d1 = 0;
   std::memcpy(&d0, p, 4);
   std::memcpy(&d1, p + rowBytes, 4);
   const __m128i dst = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(d0), _mm_cvtsi32_si128(d1)), zero);
-  const __m128i out = _mm_packus_epi16(_mm_add_epi16(colour16, _mm_srli_epi16(_mm_mullo_epi16(dst, keep16), 8)), zero);
+  const __m128i out = _mm_packus_epi16(_mm_add_epi16(c.src16, _mm_srli_epi16(_mm_mullo_epi16(dst, c.keep16), 8)), zero);
   d1 = _mm_cvtsi128_si32(_mm_srli_si128(out, 4));
   std::memcpy(p + rowBytes, &d1, 4);
   d0 = _mm_cvtsi128_si32(out);
   std::memcpy(p, &d0, 4);
 }
 
-// Four pixels side by side covered whole: src + dst × keep / 256.
-void WholeFour(uint8_t* p, __m128i colour16, __m128i keep16) noexcept {
+// Four pixels side by side by one coverage: src + dst × keep / 256.
+void WholeFour(uint8_t* p, const Covered& c) noexcept {
   const __m128i zero = _mm_setzero_si128();
   auto* at = reinterpret_cast<__m128i*>(p);
   const __m128i dst = _mm_loadu_si128(at);
-  const __m128i lo = _mm_add_epi16(colour16, _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), keep16), 8));
-  const __m128i hi = _mm_add_epi16(colour16, _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), keep16), 8));
+  const __m128i lo = _mm_add_epi16(c.src16, _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), c.keep16), 8));
+  const __m128i hi = _mm_add_epi16(c.src16, _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), c.keep16), 8));
   _mm_storeu_si128(at, _mm_packus_epi16(lo, hi));
 }
 
@@ -212,18 +224,14 @@ bool PlaceSpan(float top, float bottom, float width, const PixelClip& clip, Colu
 
 // A placed span down its column (column: its pixel in row 0), but for the whole rows
 // [skip0, skip1), which were blended with the columns beside it: two rows a blend.
-void BlendSpan(uint8_t* column, std::ptrdiff_t rowBytes, const ColumnSpan& s, int skip0, int skip1, __m128i colour16,
-               __m128i keep16) noexcept {
+void BlendSpan(uint8_t* column, std::ptrdiff_t rowBytes, const ColumnSpan& s, int skip0, int skip1,
+               __m128i colour16) noexcept {
   const auto at = [&](int y) { return column + static_cast<std::ptrdiff_t>(y) * rowBytes; };
   if (s.topRow >= 0) BlendPair(at(s.topRow), 0, colour16, s.topCover, 0, false);
+  const Covered whole = CoveredColour(colour16, s.wholeCover);
   const auto rows = [&](int y, int to) {
-    if (s.wholeCover != 256) {
-      const int cover = s.wholeCover;
-      BlendColumnRows(at(y), rowBytes, colour16, y, to, [cover](int) { return cover; });
-      return;
-    }
-    for (; y + 1 < to; y += 2) WholePair(at(y), rowBytes, colour16, keep16);
-    if (y < to) WholePair(at(y), 0, colour16, keep16);
+    for (; y + 1 < to; y += 2) WholePair(at(y), rowBytes, whole);
+    if (y < to) WholePair(at(y), 0, whole);
   };
   rows(s.from, std::min(s.to, skip0));
   rows(std::max(s.from, skip1), s.to);
@@ -290,13 +298,12 @@ void BlendPixelSpans(uint8_t* pixels, int rowBytes, const PixelClip& clip, const
   const int alpha = std::clamp(colour.A, 0, 255);
   if (alpha == 0 || x0 >= x1) return;
   const __m128i colour16 = Premultiplied16(colour);
-  const __m128i keep16 = _mm_set1_epi16(static_cast<short>(256 - alpha));
   const auto place = [&](int x, ColumnSpan& s) {
     const int i = x - spans.firstColumn;
     return PlaceSpan(spans.tops[i], spans.bottoms[i], spans.widths ? spans.widths[i] : 1.0f, clip, s);
   };
   const auto columnAt = [&](int x) { return pixels + static_cast<std::ptrdiff_t>(x) * 4; };
-  // Four columns at a time: the whole rows all four cover, row after row in one blend; the rest
+  // Four columns at a time: the whole rows all four cover alike, row after row in one blend; the rest
   // of each column down the column, so that columns of different heights (a busy envelope)
   // cost no more than their own pixels.
   int x = x0;
@@ -306,7 +313,7 @@ void BlendPixelSpans(uint8_t* pixels, int rowBytes, const PixelClip& clip, const
     int common0 = clip.y0, common1 = clip.y1;
     for (int k = 0; k < kLanes; ++k) {
       placed[k] = place(x + k, s[k]);
-      if (placed[k] && s[k].wholeCover == 256) {
+      if (placed[k] && s[k].wholeCover == s[0].wholeCover) {
         common0 = std::max(common0, s[k].from);
         common1 = std::min(common1, s[k].to);
       } else {
@@ -314,14 +321,16 @@ void BlendPixelSpans(uint8_t* pixels, int rowBytes, const PixelClip& clip, const
       }
     }
     common1 = std::max(common0, common1);
-    for (int y = common0; y < common1; ++y)
-      WholeFour(columnAt(x) + static_cast<std::ptrdiff_t>(y) * rowBytes, colour16, keep16);
+    if (common0 < common1) {
+      const Covered whole = CoveredColour(colour16, s[0].wholeCover);
+      for (int y = common0; y < common1; ++y) WholeFour(columnAt(x) + static_cast<std::ptrdiff_t>(y) * rowBytes, whole);
+    }
     for (int k = 0; k < kLanes; ++k)
-      if (placed[k]) BlendSpan(columnAt(x + k), rowBytes, s[k], common0, common1, colour16, keep16);
+      if (placed[k]) BlendSpan(columnAt(x + k), rowBytes, s[k], common0, common1, colour16);
   }
   for (; x < x1; ++x) {
     ColumnSpan s;
-    if (place(x, s)) BlendSpan(columnAt(x), rowBytes, s, s.to, s.to, colour16, keep16);
+    if (place(x, s)) BlendSpan(columnAt(x), rowBytes, s, s.to, s.to, colour16);
   }
 }
 

@@ -40,8 +40,9 @@ uint32_t Over(const graphics::IColour& colour, int cover, uint32_t dst) {
 
 // Each pixel of a column is covered once, by the share of its row within the span (the ends
 // fractional, the rows between whole, runs both odd and even in length), times the column's
-// width; nothing outside the clip or the spans' columns changes, and spans that are not
-// numbers or empty draw nothing.
+// width; four neighbours sharing whole rows (at full or half width) are covered as the rest.
+// Nothing outside the clip or the spans' columns changes, and spans that are not numbers or
+// empty draw nothing.
 TEST(PixelBlend, SpansCoverEachPixelByItsShareOfTheSpan) {
   struct Column {
     float top, bottom, width;
@@ -52,6 +53,7 @@ TEST(PixelBlend, SpansCoverEachPixelByItsShareOfTheSpan) {
       {7.5f, 8.5f, 1},    {0, 40, 1},        {-3, 2.5f, 1},    {33.5f, 45, 1},     {6.3f, 18.6f, 0.5f},
       {6.3f, 18.6f, 0.25f}, {10, 11, 1},     {10, 12, 0.5f},   {kNan, 10, 1},      {3, kInf, 1},
       {12, 12, 1},        {14, 9, 1},        {5, 20, 0},       {5, 20, kNan},      {20.5f, 29.5f, 2},
+      {4.5f, 20, 0.5f},   {5, 19.5f, 0.5f},  {4, 21, 0.5f},    {6.25f, 22, 0.5f},  {3.5f, 9.5f, 1},
       {0, 40, 1},
   };
   std::vector<float> tops, bottoms, widths;
