@@ -84,4 +84,30 @@ int ColumnLineSpans(const float* ys, const ColumnLinePiece* pieces, int n, float
   return _mm_movemask_ps(_mm_cmple_ps(top, bottom));
 }
 
+void ColumnLineCoverage(const float* tops, const float* bottoms, float lo, float hi, int r0, int rows,
+                        uint16_t* coverage) noexcept {
+  constexpr int kLooks = 4;
+  // Relative to row r0, as the shares are rounded. A look that misses the line (top +inf,
+  // bottom −inf) covers nothing.
+  __m128 top[kLooks], bottom[kLooks];
+  for (int look = 0; look < kLooks; ++look) {
+    top[look] = _mm_set1_ps(std::max(tops[look], lo) - static_cast<float>(r0));
+    bottom[look] = _mm_set1_ps(std::min(bottoms[look], hi) - static_cast<float>(r0));
+  }
+  const __m128 one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps();
+  const __m128 weight = _mm_set1_ps(64.0f), half = _mm_set1_ps(0.5f);
+  // Four rows a pass, one in each lane.
+  for (int y = 0; y < rows; y += 4) {
+    const __m128 row = _mm_add_ps(_mm_set1_ps(static_cast<float>(y)), _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f));
+    const __m128 next = _mm_add_ps(row, one);
+    __m128i sum = _mm_setzero_si128();
+    for (int look = 0; look < kLooks; ++look) {
+      const __m128 share =
+          _mm_max_ps(_mm_sub_ps(_mm_min_ps(bottom[look], next), _mm_max_ps(top[look], row)), zero);
+      sum = _mm_add_epi32(sum, _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(share, weight), half)));
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(coverage + y), _mm_packs_epi32(sum, sum));
+  }
+}
+
 }  // namespace graphics

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // Where a stroked line through points one unit apart, (i, ys[i]) for i = 0 … n − 1, covers the
 // verticals at four xs: what the direct backend blends column by column, four looks across
 // each pixel column, instead of having the rasteriser fill the stroke's outline. Each piece is
@@ -34,5 +35,11 @@ void ColumnLinePieces(const float* ys, int n, float width, ColumnLinePiece* piec
 // +inf and a bottom of −inf.
 int ColumnLineSpans(const float* ys, const ColumnLinePiece* pieces, int n, float width, const float* xs, float* tops,
                     float* bottoms) noexcept;
+
+// Rows r0 … r0 + rows − 1 of a device column, each covered by the share of it the four looks'
+// spans [tops[i], bottoms[i]] (limited to [lo, hi]) cover, out of 64 a look, the partial shares
+// rounded look by look. coverage holds rows rounded up to a multiple of four.
+void ColumnLineCoverage(const float* tops, const float* bottoms, float lo, float hi, int r0, int rows,
+                        uint16_t* coverage) noexcept;
 
 }  // namespace graphics

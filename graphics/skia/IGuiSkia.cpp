@@ -414,15 +414,14 @@ void IGuiSkia::DrawColumnLine(const IColour& colour, float left, const float* ys
   constexpr int kLooks = 4;
   linePieces.resize(std::max(linePieces.size(), static_cast<size_t>(n)));
   ColumnLinePieces(ys, n, 1.0f, linePieces.data());
-  columnCoverage.resize(std::max(columnCoverage.size(), static_cast<size_t>(y1 - y0)));
-  columnSteps.resize(std::max(columnSteps.size(), static_cast<size_t>(y1 - y0 + 1)));
+  // Whole passes of four rows.
+  columnCoverage.resize(std::max(columnCoverage.size(), static_cast<size_t>(y1 - y0 + 4)));
   uint8_t* pixels = frameData + kHeaderBytes;
   for (int x = x0; x < x1; ++x) {
     float at[kLooks], tops[kLooks], bottoms[kLooks];
     for (int look = 0; look < kLooks; ++look)
       at[look] = (static_cast<float>(x) + (static_cast<float>(look) + 0.5f) / kLooks) / s - left;
     if (ColumnLineSpans(ys, linePieces.data(), n, 1.0f, at, tops, bottoms) == 0) continue;
-    constexpr int weight = 256 / kLooks;
     // A look that misses the line has its top below its bottom: the bounds and sums skip it.
     float lo = static_cast<float>(y1), hi = static_cast<float>(y0);
     for (int look = 0; look < kLooks; ++look) {
@@ -434,32 +433,9 @@ void IGuiSkia::DrawColumnLine(const IColour& colour, float left, const float* ys
     lo = std::max(lo, static_cast<float>(y0));
     hi = std::min(hi, static_cast<float>(y1));
     if (!(lo < hi)) continue;
-    const int r0 = FloorToInt(lo), r1 = CeilToInt(hi);
-    // Each look's whole rows as steps up and down, its partial end rows apart: one pass sums them.
-    const int rows = r1 - r0;
-    int32_t* steps = columnSteps.data();
+    const int r0 = FloorToInt(lo), rows = CeilToInt(hi) - r0;
     uint16_t* coverage = columnCoverage.data();
-    std::fill(steps, steps + rows + 1, 0);
-    std::fill(coverage, coverage + rows, uint16_t{0});
-    const float w = static_cast<float>(weight);
-    for (int look = 0; look < kLooks; ++look) {
-      const float t = std::max(tops[look], lo), b = std::min(bottoms[look], hi);
-      if (!(t < b)) continue;
-      const int ft = FloorToInt(t) - r0, fb = FloorToInt(b) - r0;
-      const float top = t - static_cast<float>(r0), bottom = b - static_cast<float>(r0);
-      if (ft == fb) {
-        coverage[ft] = static_cast<uint16_t>(coverage[ft] + static_cast<int>((bottom - top) * w + 0.5f));
-        continue;
-      }
-      coverage[ft] = static_cast<uint16_t>(coverage[ft] + static_cast<int>((static_cast<float>(ft + 1) - top) * w + 0.5f));
-      steps[ft + 1] += weight;
-      steps[fb] -= weight;
-      if (fb < rows) coverage[fb] = static_cast<uint16_t>(coverage[fb] + static_cast<int>((bottom - static_cast<float>(fb)) * w + 0.5f));
-    }
-    for (int y = 0, whole = 0; y < rows; ++y) {
-      whole += steps[y];
-      coverage[y] = static_cast<uint16_t>(coverage[y] + whole);
-    }
+    ColumnLineCoverage(tops, bottoms, lo, hi, r0, rows, coverage);
     BlendPixelColumn(pixels, pixelWidth * 4, {x0, y0, x1, y1}, x, r0, coverage, rows, colour);
   }
 }

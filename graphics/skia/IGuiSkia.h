@@ -164,10 +164,9 @@ private:
   std::vector<float> columnTops;
   std::vector<float> columnBottoms;
   std::vector<float> columnWidths;
-  // A column line's pieces, and one device column's rows: their coverage, and the steps of it.
+  // A column line's pieces, and one device column's rows' coverage.
   std::vector<ColumnLinePiece> linePieces;
   std::vector<uint16_t> columnCoverage;
-  std::vector<int32_t> columnSteps;
   // FillRects' rectangles in device pixels.
   std::vector<IRect> deviceRects;
 };
