@@ -1,5 +1,7 @@
 #include "display/SpectrumMapper.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -32,7 +34,31 @@ void SpectrumMapper::Layout(int first, int count, int width) {
     pixels[j] = static_cast<int>((table[first + j] - a) * w / span);
     if (denseFrom == count && pixels[j] == pixels[j - 1]) denseFrom = j;
   }
+  denseColumns.clear();
+  for (int j = denseFrom; j < count; ++j) {
+    if (denseColumns.empty() || denseColumns.back().column != pixels[j]) denseColumns.push_back({pixels[j], j, j});
+    ++denseColumns.back().to;
+  }
 }
+
+namespace {
+
+// The largest of n > 0 values, four at a time.
+float Largest(const float* v, int n) noexcept {
+  int i = 0;
+  float largest = v[0];
+  if (n >= 4) {
+    __m128 m = _mm_loadu_ps(v);
+    for (i = 4; i + 4 <= n; i += 4) m = _mm_max_ps(m, _mm_loadu_ps(v + i));
+    m = _mm_max_ps(m, _mm_movehl_ps(m, m));
+    m = _mm_max_ss(m, _mm_shuffle_ps(m, m, 1));
+    largest = _mm_cvtss_f32(m);
+  }
+  for (; i < n; ++i) largest = std::max(largest, v[i]);
+  return largest;
+}
+
+}  // namespace
 
 const float* SpectrumMapper::Map(const float* spectrum, int first, int count, int width) {
   if (count < 1 || width <= 0 || !spectrum || first < 0 || first + count > static_cast<int>(table.size()))
@@ -40,10 +66,10 @@ const float* SpectrumMapper::Map(const float* spectrum, int first, int count, in
   Layout(first, count, width);
   result.assign(static_cast<size_t>(width), 0.0f);
   if (denseFrom > 1) InterpolateSparse(spectrum + first, denseFrom, width);
-  for (int j = denseFrom; j < count; ++j) {
-    const int p = pixels[j];
-    if (p >= 0 && p < width) result[p] = std::max(result[p], spectrum[first + j]);
-  }
+  // The spectrum holds no NaN (the analyser clears it), so the largest is the same in any order.
+  for (const ColumnBins& c : denseColumns)
+    if (c.column >= 0 && c.column < width)
+      result[c.column] = std::max(result[c.column], Largest(spectrum + first + c.from, c.to - c.from));
   return result.data();
 }
 

@@ -22,10 +22,15 @@ private:
 
   std::vector<float> table;
   std::vector<float> result;
-  // The layout of the last bins and width: each bin's column, and the first bin that shares
-  // its column with the one before (the dense part starts there).
+  // The layout of the last bins and width: each bin's column, the first bin that shares its
+  // column with the one before (the dense part starts there), and the dense part as runs of
+  // bins, one run a column.
+  struct ColumnBins {
+    int column, from, to;
+  };
   std::vector<int> pixels;
   int denseFrom = 0;
+  std::vector<ColumnBins> denseColumns;
   int layoutFirst = 0, layoutCount = 0, layoutWidth = 0;
 };
 

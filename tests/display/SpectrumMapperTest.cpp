@@ -81,6 +81,21 @@ TEST(SpectrumMapper, DenseBinsGiveTheLargestPerColumn) {
   EXPECT_FLOAT_EQ(largest, 0.9f);
   EXPECT_GT(at, 500);  // high bins crowd to the right
   for (int i = 0; i < 538; ++i) EXPECT_GE(r[i], 0.0f);
+
+  // Where bins crowd (from the first column two bins share), every column holds the largest of
+  // its own bins, however many: one to dozens, the largest anywhere among them.
+  for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<float>((i * 7919) % 1000) / 1000.0f;
+  r = m.Map(s.data(), 1, 2042, 538);
+  const std::vector<float>& table = m.Table();
+  const auto columnOf = [&](int j) {
+    return static_cast<int>((table[1 + j] - table[1]) * 538.0f / (table[2042] - table[1]));
+  };
+  int dense = 1;
+  while (columnOf(dense) != columnOf(dense - 1)) ++dense;
+  std::vector<float> want(538, 0.0f);
+  for (int j = dense; j < 2042; ++j)
+    if (columnOf(j) < 538) want[columnOf(j)] = std::max(want[columnOf(j)], s[1 + j]);
+  for (int x = columnOf(dense) + 1; x < 538; ++x) ASSERT_EQ(r[x], want[x]) << "column " << x;
 }
 
 TEST(SpectrumMapper, AnIsolatedLowPeakBecomesASmoothHump) {
