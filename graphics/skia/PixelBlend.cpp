@@ -122,32 +122,62 @@ public:
     }
     const int firstShare = end - first == 1 ? x1 - x0 : 64 - (x0 & 63);
     const int lastShare = end - first == 1 ? 0 : x1 & 63;
-    Step(level, first, across, firstShare);
+    // Most segments lie well inside the clip: their steps need no test.
+    const bool inside = StepsInside(level, first, end, across, slope);
+    const auto step = [&](int along, int32_t at, int share) {
+      if (inside) StepInside(level, along, at, share);
+      else Step(level, along, at, share);
+    };
+    step(first, across, firstShare);
     across += slope;
     int at = first + 1;
-    for (const int whole = end - (lastShare > 0); at < whole; ++at, across += slope) Step(level, at, across, 64);
-    if (lastShare > 0) Step(level, at, across, lastShare);
+    for (const int whole = end - (lastShare > 0); at < whole; ++at, across += slope) step(at, across, 64);
+    if (lastShare > 0) step(at, across, lastShare);
   }
 
 private:
   static int32_t ToFDot6(float v) noexcept { return static_cast<int32_t>(v * 64.0f); }
 
-  // One step: the pixel at `along` on either side of the line's centre `across` (16.16),
-  // by 255 − a and a, scaled by share/64.
-  void Step(bool level, int along, int32_t across, int share) noexcept {
+  // The first pixel across the line at `across` (16.16), and the coverages of it and the next
+  // out of 256: 255 − a and a, scaled by share/64.
+  struct Across {
+    int lower, c0, c1;
+  };
+  static Across AcrossAt(int32_t across, int share) noexcept {
     across += 1 << 15;
-    const int lower = (across >> 16) - 1;
     const int a = (across >> 8) & 0xFF;
-    const int c0 = ((255 - a) * share >> 6) + 1, c1 = (a * share >> 6) + 1;
-    const int x = level ? along : lower, y = level ? lower : along;
+    return {(across >> 16) - 1, ((255 - a) * share >> 6) + 1, (a * share >> 6) + 1};
+  }
+
+  // Whether steps first … end − 1, from `across` by `slope`, all blend inside the clip.
+  bool StepsInside(bool level, int first, int end, int32_t across, int32_t slope) const noexcept {
+    const int64_t last = across + static_cast<int64_t>(slope) * (end - first - 1);
+    const auto lower = [](int64_t v) { return static_cast<int>(((v + (1 << 15)) >> 16) - 1); };
+    const int low = lower(std::min<int64_t>(across, last)), high = lower(std::max<int64_t>(across, last)) + 1;
+    const int along0 = level ? clip.x0 : clip.y0, along1 = level ? clip.x1 : clip.y1;
+    const int across0 = level ? clip.y0 : clip.x0, across1 = level ? clip.y1 : clip.x1;
+    return first >= along0 && end <= along1 && low >= across0 && high < across1;
+  }
+
+  // One step inside the clip: the pixels at `along` on either side of the line's centre.
+  void StepInside(bool level, int along, int32_t across, int share) noexcept {
+    const Across a = AcrossAt(across, share);
+    const int x = level ? along : a.lower, y = level ? a.lower : along;
+    BlendPair(At(x, y), level ? rowBytes : 4, colour16, a.c0, a.c1, true);
+  }
+
+  // One step anywhere: each of its two pixels blended where it lies inside the clip.
+  void Step(bool level, int along, int32_t across, int share) noexcept {
+    const Across a = AcrossAt(across, share);
+    const int x = level ? along : a.lower, y = level ? a.lower : along;
     const int x2 = level ? x : x + 1, y2 = level ? y + 1 : y;
     const bool in0 = Inside(x, y), in1 = Inside(x2, y2);
     if (in0 && in1)
-      BlendPair(At(x, y), level ? rowBytes : 4, colour16, c0, c1, true);
+      BlendPair(At(x, y), level ? rowBytes : 4, colour16, a.c0, a.c1, true);
     else if (in0)
-      BlendPair(At(x, y), 0, colour16, c0, 0, false);
+      BlendPair(At(x, y), 0, colour16, a.c0, 0, false);
     else if (in1)
-      BlendPair(At(x2, y2), 0, colour16, c1, 0, false);
+      BlendPair(At(x2, y2), 0, colour16, a.c1, 0, false);
   }
   bool Inside(int x, int y) const noexcept { return x >= clip.x0 && x < clip.x1 && y >= clip.y0 && y < clip.y1; }
   uint8_t* At(int x, int y) const noexcept {

@@ -401,7 +401,8 @@ TEST_F(Pixels, AColumnLineCoversWhatItsStrokeCovers) {
 }
 
 // At scale 1 the column line is blended as Skia draws a hairline: level, gentle, steep and
-// one-column runs, ends between pixels, and a line reaching past the clip.
+// one-column runs, ends between pixels, and a line reaching past the clip or running along its
+// edges, which touches nothing outside it.
 TEST_F(Pixels, AtScaleOneAColumnLineIsSkiasHairline) {
   struct Case {
     const char* what;
@@ -414,6 +415,8 @@ TEST_F(Pixels, AtScaleOneAColumnLineIsSkiasHairline) {
       {"steep and spikes", 30, {40, 60, 10, 44, 43.25f, 90, 30, 31, 32, 33, 60, 60, 59.5f}, {0, 0, 200, 100}},
       {"between pixels", 30.5f, {20.5f, 20.5f, 21.75f, 50.2f, 49.9f, 12.6f, 12.6f, 13.4f}, {0, 0, 200, 100}},
       {"past the clip", 5.25f, {-10, 5, 20, 99.5f, 140, 50, 50.5f}, {8, 10, 190, 95}},
+      {"along the clip's edges", 10, {10.4f, 10.5f, 10.3f, 94.5f, 94.6f, 94.5f, 94.7f, 94.2f}, {10, 10, 190, 95}},
+      {"steep along its sides", 10, {20, 60, 20, 60}, {10, 10, 13, 95}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -424,6 +427,15 @@ TEST_F(Pixels, AtScaleOneAColumnLineIsSkiasHairline) {
     g.DrawColumnLine(colour, c.left, c.ys.data(), static_cast<int>(c.ys.size()));
     skia.IGui::DrawColumnLine(colour, c.left, c.ys.data(), static_cast<int>(c.ys.size()));
     EXPECT_LE(WorstDifference(g, skia), 2);
+    const auto outside = [&](int x, int y) {
+      const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
+      return fx < c.region.L || fx >= c.region.R || fy < c.region.T || fy >= c.region.B;
+    };
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 200; ++x)
+        if (outside(x, y)) {
+          ASSERT_EQ(g.PixelAt(x, y), skia.PixelAt(x, y)) << "outside the clip at " << x << ", " << y;
+        }
   }
 }
 
