@@ -190,9 +190,8 @@ private:
   __m128i colour16;
 };
 
-
 // Two pixels rowBytes apart (one, for rowBytes 0) by one coverage: src + dst × keep / 256.
-void WholePair(uint8_t* p, std::ptrdiff_t rowBytes, const Covered& c) noexcept {
+void BlendTwoBy(uint8_t* p, std::ptrdiff_t rowBytes, const Covered& c) noexcept {
   const __m128i zero = _mm_setzero_si128();
   int32_t d0 = 0, d1 = 0;
   std::memcpy(&d0, p, 4);
@@ -206,7 +205,7 @@ void WholePair(uint8_t* p, std::ptrdiff_t rowBytes, const Covered& c) noexcept {
 }
 
 // Four pixels side by side by one coverage: src + dst × keep / 256.
-void WholeFour(uint8_t* p, const Covered& c) noexcept {
+void BlendFourBy(uint8_t* p, const Covered& c) noexcept {
   const __m128i zero = _mm_setzero_si128();
   auto* at = reinterpret_cast<__m128i*>(p);
   const __m128i dst = _mm_loadu_si128(at);
@@ -260,8 +259,8 @@ void BlendSpan(uint8_t* column, std::ptrdiff_t rowBytes, const ColumnSpan& s, in
   if (s.topRow >= 0) BlendPair(at(s.topRow), 0, colour16, s.topCover, 0, false);
   const Covered whole = CoveredColour(colour16, s.wholeCover);
   const auto rows = [&](int y, int to) {
-    for (; y + 1 < to; y += 2) WholePair(at(y), rowBytes, whole);
-    if (y < to) WholePair(at(y), 0, whole);
+    for (; y + 1 < to; y += 2) BlendTwoBy(at(y), rowBytes, whole);
+    if (y < to) BlendTwoBy(at(y), 0, whole);
   };
   rows(s.from, std::min(s.to, skip0));
   rows(std::max(s.from, skip1), s.to);
@@ -333,9 +332,9 @@ void BlendPixelSpans(uint8_t* pixels, int rowBytes, const PixelClip& clip, const
     return PlaceSpan(spans.tops[i], spans.bottoms[i], spans.widths ? spans.widths[i] : 1.0f, clip, s);
   };
   const auto columnAt = [&](int x) { return pixels + static_cast<std::ptrdiff_t>(x) * 4; };
-  // Four columns at a time: the whole rows all four cover alike, row after row in one blend; the rest
-  // of each column down the column, so that columns of different heights (a busy envelope)
-  // cost no more than their own pixels.
+  // Four columns at a time: the whole rows all four cover alike, row after row in one blend;
+  // the rest of each column down the column, so that columns of different heights (a busy
+  // envelope) cost no more than their own pixels.
   int x = x0;
   for (; x + kLanes <= x1; x += kLanes) {
     ColumnSpan s[kLanes];
@@ -353,7 +352,8 @@ void BlendPixelSpans(uint8_t* pixels, int rowBytes, const PixelClip& clip, const
     common1 = std::max(common0, common1);
     if (common0 < common1) {
       const Covered whole = CoveredColour(colour16, s[0].wholeCover);
-      for (int y = common0; y < common1; ++y) WholeFour(columnAt(x) + static_cast<std::ptrdiff_t>(y) * rowBytes, whole);
+      for (int y = common0; y < common1; ++y)
+        BlendFourBy(columnAt(x) + static_cast<std::ptrdiff_t>(y) * rowBytes, whole);
     }
     for (int k = 0; k < kLanes; ++k)
       if (placed[k]) BlendSpan(columnAt(x + k), rowBytes, s[k], common0, common1, colour16);
