@@ -207,14 +207,21 @@ TEST_F(HeadlessEditor, WheelNotchesAreWholeSystemUnits) {
 
 namespace {
 
-// A still panel and a spot that moves over it every frame, the spot keeping its backdrop.
+// A still panel and a spot that moves over it every frame, the spot keeping its backdrop. A
+// striped panel (a stripe one unit wide every five) is too busy to keep as runs.
 struct Panel final : graphics::IControl {
   using IControl::IControl;
   void Draw(graphics::IGui& g) override {
     g.FillRect(colour, drawRect);
+    if (striped)
+      for (float x = drawRect.L; x < drawRect.R; x += 5.0f) g.FillRect(kStripe, {x, drawRect.T, x + 1.0f, drawRect.B});
     ++draws;
   }
+  // What it shows at x (UI units, the panel starting at 0).
+  uint32_t PixelAt(float x) const { return striped && static_cast<int>(x) % 5 == 0 ? 0xFFC8C800u : 0xFF0000C8u; }
+  static constexpr graphics::IColour kStripe{255, 200, 200, 0};
   graphics::IColour colour{255, 0, 0, 200};
+  bool striped = false;
   int draws = 0;
 };
 
@@ -302,6 +309,25 @@ TEST_F(KeptBackdrop, IsPutBackUntilWhatIsBelowChanges) {
     EXPECT_EQ(At(5, 5), 0xFF00C800u);
     panel->colour = {255, 0, 0, 200};
     panel->MarkDirty(false);
+  }
+}
+
+// A panel too busy to keep as runs is kept as a copy, and put back the same way.
+TEST_F(KeptBackdrop, ABusyPanelIsKeptAsACopyAndPutBackAsWell) {
+  Lay(false);
+  panel->striped = true;
+  panel->MarkDirty(false);
+  for (float s : {1.0f, 2.0f}) {
+    SCOPED_TRACE(s);
+    SetScale(s);
+    MoveSpot(20);
+    const int kept = panel->draws;
+    for (int frame = 1; frame < 5; ++frame) {
+      MoveSpot(20.0f + 10.0f * static_cast<float>(frame));
+      // Where the spot was: a stripe and the ground beside it.
+      for (const float x : {spot->x - 9.5f, spot->x - 8.5f}) EXPECT_EQ(At(x, 21), panel->PixelAt(x)) << x;
+    }
+    EXPECT_EQ(panel->draws, kept) << "the panel was put back, not drawn";
   }
 }
 
