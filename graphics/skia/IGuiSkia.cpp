@@ -290,9 +290,12 @@ bool IGuiSkia::FrameArea(const IRect& area, int& x0, int& y0, int& x1, int& y1) 
   return true;
 }
 
-bool IGuiSkia::KeptPixels(const IRect& area, const PixelClip& kept, int& x0, int& y0, int& x1, int& y1) const noexcept {
-  return FrameArea(area, x0, y0, x1, y1) && x0 >= kept.x0 && y0 >= kept.y0 && x1 <= kept.x1 &&
-         y1 <= kept.y1;
+bool IGuiSkia::KeptPart(const IRect& area, const PixelClip& kept, uint8_t*& at, PixelClip& part) const noexcept {
+  int x0, y0, x1, y1;
+  if (!FrameArea(area, x0, y0, x1, y1) || x0 < kept.x0 || y0 < kept.y0 || x1 > kept.x1 || y1 > kept.y1) return false;
+  at = PixelAddress(x0, y0);
+  part = {x0 - kept.x0, y0 - kept.y0, x1 - kept.x0, y1 - kept.y0};
+  return true;
 }
 
 bool IGuiSkia::SaveBackdrop(const IRect& area) {
@@ -316,18 +319,17 @@ bool IGuiSkia::SaveBackdrop(const IRect& area) {
 }
 
 bool IGuiSkia::RestoreBackdrop(const IRect& area) {
-  int x0, y0, x1, y1;
-  if (!KeptPixels(area, backdropArea, x0, y0, x1, y1)) return false;
-  const PixelClip& kept = backdropArea;
+  uint8_t* at;
+  PixelClip part;
+  if (!KeptPart(area, backdropArea, at, part)) return false;
   if (backdrop.empty()) {
-    backdropRuns.Put(PixelAddress(x0, y0), RowBytes(), x0 - kept.x0, y0 - kept.y0, x1 - kept.x0, y1 - kept.y0);
+    backdropRuns.Put(at, RowBytes(), part.x0, part.y0, part.x1, part.y1);
     return true;
   }
-  const size_t keptRow = static_cast<size_t>(kept.x1 - kept.x0) * 4;
-  for (int y = y0; y < y1; ++y)
-    std::memcpy(PixelAddress(x0, y),
-                backdrop.data() + static_cast<size_t>(y - kept.y0) * keptRow + static_cast<size_t>(x0 - kept.x0) * 4,
-                static_cast<size_t>(x1 - x0) * 4);
+  const size_t keptRow = static_cast<size_t>(backdropArea.x1 - backdropArea.x0) * 4;
+  for (int y = part.y0; y < part.y1; ++y, at += RowBytes())
+    std::memcpy(at, backdrop.data() + static_cast<size_t>(y) * keptRow + static_cast<size_t>(part.x0) * 4,
+                static_cast<size_t>(part.x1 - part.x0) * 4);
   return true;
 }
 
@@ -348,10 +350,10 @@ bool IGuiSkia::KeepOverlay(const IRect& area) {
 }
 
 bool IGuiSkia::BlendOverlay(const IRect& area) {
-  int x0, y0, x1, y1;
-  if (!KeptPixels(area, overlayArea, x0, y0, x1, y1)) return false;
-  const PixelClip& kept = overlayArea;
-  overlay.Blend(PixelAddress(x0, y0), RowBytes(), x0 - kept.x0, y0 - kept.y0, x1 - kept.x0, y1 - kept.y0);
+  uint8_t* at;
+  PixelClip part;
+  if (!KeptPart(area, overlayArea, at, part)) return false;
+  overlay.Blend(at, RowBytes(), part.x0, part.y0, part.x1, part.y1);
   return true;
 }
 

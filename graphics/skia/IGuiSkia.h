@@ -134,8 +134,9 @@ private:
            (static_cast<size_t>(y) * static_cast<size_t>(pixelWidth) + static_cast<size_t>(x)) * 4;
   }
   std::ptrdiff_t RowBytes() const noexcept { return static_cast<std::ptrdiff_t>(pixelWidth) * 4; }
-  // area's device pixels, when they lie within those kept in `kept`.
-  bool KeptPixels(const IRect& area, const PixelClip& kept, int& x0, int& y0, int& x1, int& y1) const noexcept;
+  // area's device pixels, when they lie within those kept in `kept`: the frame's address of the
+  // first, and where they lie within the kept rectangle.
+  bool KeptPart(const IRect& area, const PixelClip& kept, uint8_t*& at, PixelClip& part) const noexcept;
   // The surface over the frame's pixels, anew.
   void MakeSurface();
 
