@@ -112,6 +112,8 @@ void Korvel::OnDisplayTick() {
   auto* graph = static_cast<KorvelGraph*>(EditorControl(KorvelControl::Graph));
   if (graph && (changed || (!graph->Frozen() && pendingFrames.load(std::memory_order_relaxed) != 0)))
     graph->MarkDirty(false);
+  // Before the UI collects what changed, so that the graph can tell which rows it redraws.
+  if (graph && graph->NeedsRedraw()) graph->Prepare();
 }
 
 void Korvel::SetFrozen(bool frozen, bool updateButton) {

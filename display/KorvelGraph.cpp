@@ -35,6 +35,8 @@ KorvelGraph::KorvelGraph(const IRect& rect, Korvel* korvel) : IControl(rect), pl
   columns = w >= 1.0f && w < 1.0e6f ? static_cast<int>(w) : 0;
   for (auto& top : envelopeTop) top.assign(static_cast<size_t>(columns), 0.0f);
   for (auto& bottom : envelopeBottom) bottom.assign(static_cast<size_t>(columns), 0.0f);
+  for (auto& tops : spectrumTop) tops.assign(static_cast<size_t>(columns), 0.0f);
+  shownTop = rect.T;
   spanTop.assign(static_cast<size_t>(columns), 0.0f);
   spanBottom.assign(static_cast<size_t>(columns), 0.0f);
   phaseDots.resize(kPhaseDots);
@@ -93,31 +95,69 @@ void KorvelGraph::TakeSettings() {
   holdLevel = ::HoldLevel(holdDb);
 }
 
+void KorvelGraph::Prepare() {
+  if (!plugin) return;
+  TakeSettings();
+  preparedFrames = frozen ? 0 : plugin->DrainSamples();
+  nextTop = drawRect.T;
+  if (domain == static_cast<int>(DisplayDomain::Freq)) {
+    nextTop = drawRect.B;
+    for (int c = 0; c < Korvel::kChannels; ++c) {
+      const KorvelChannel* channel = DrawnChannel(c);
+      const auto i = static_cast<size_t>(c);
+      spectrumMapped[i] = channel && MapSpectrum(*channel, c);
+      if (spectrumMapped[i] && columns > 0)
+        nextTop = std::min(nextTop, *std::min_element(spectrumTop[i].begin(), spectrumTop[i].end()));
+    }
+  }
+  prepared = true;
+}
+
 void KorvelGraph::Draw(IGui& g) {
   if (plugin) {
-    TakeSettings();
-    DrawChannels(g, frozen ? 0 : plugin->DrainSamples());
+    if (!prepared) Prepare();
+    DrawChannels(g, preparedFrames);
   }
+  NoteShown(g.DrawArea());
+  prepared = false;
   DrawMarker(g);
   HandTip();
   fullRedraw = false;
 }
 
+IRect KorvelGraph::DirtyArea() const {
+  if (!prepared || domain != static_cast<int>(DisplayDomain::Freq)) return drawRect;
+  return {drawRect.L, ContentTop(std::min(shownTop, nextTop)), drawRect.R, drawRect.B};
+}
+
+// The outline reaches half its width above a top, and its anti-aliasing a pixel more.
+float KorvelGraph::ContentTop(float top) const noexcept { return std::max(drawRect.T, top - 2.0f); }
+
+// Only a repaint of all the old and the new columns leaves nothing but the new on screen; a
+// smaller one (an expose) may leave higher old columns beside the new.
+void KorvelGraph::NoteShown(const IRect& area) noexcept {
+  const float drawn = prepared && domain == static_cast<int>(DisplayDomain::Freq) ? nextTop : drawRect.T;
+  const bool all = area.L <= drawRect.L && area.R >= drawRect.R && area.B >= drawRect.B &&
+                   area.T <= ContentTop(std::min(shownTop, drawn));
+  shownTop = all ? drawn : std::min(shownTop, drawn);
+}
+
+const KorvelChannel* KorvelGraph::DrawnChannel(int c) const noexcept {
+  const KorvelChannel* channel = plugin->Channel(c);
+  return channel && channel->enabled.load(std::memory_order_relaxed) ? channel : nullptr;
+}
+
 void KorvelGraph::DrawChannels(IGui& g, int newFrames) {
-  const auto drawn = [this](int c) -> const KorvelChannel* {
-    const KorvelChannel* channel = plugin->Channel(c);
-    return channel && channel->enabled.load(std::memory_order_relaxed) ? channel : nullptr;
-  };
   for (int c = Korvel::kChannels - 1; c >= 0; --c) {
-    const KorvelChannel* channel = drawn(c);
+    const KorvelChannel* channel = DrawnChannel(c);
     if (!channel) continue;
     switch (static_cast<DisplayDomain>(domain)) {
       case DisplayDomain::Time: DrawTimeTrace(g, *channel, c, newFrames); break;
-      case DisplayDomain::Freq: DrawSpectrum(g, *channel); break;
+      case DisplayDomain::Freq: DrawSpectrum(g, *channel, c); break;
       case DisplayDomain::Phase:
         // Pairs (3, 2) and (1, 0); the lower channel of a pair draws nothing of its own.
         if (c % 2 == 1)
-          if (const KorvelChannel* below = drawn(c - 1)) DrawPhase(g, *channel, *below);
+          if (const KorvelChannel* below = DrawnChannel(c - 1)) DrawPhase(g, *channel, *below);
         break;
     }
   }

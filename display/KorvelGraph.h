@@ -1,9 +1,10 @@
 #pragma once
-// The scope in the middle of the editor. Once per drawn frame it takes its copy of the display
-// settings from Korvel, has Korvel drain the captured samples, and draws the enabled channels
-// (3, 2, 1, 0, so channel 0 ends on top) as time traces, spectra or phase clouds. It also owns
-// the mouse on the scope: freeze and unfreeze, the marker, pan and zoom, and it positions the
-// frequency tip. [editor-thread]
+// The scope in the middle of the editor. Once per frame, ahead of drawing, it takes its copy of
+// the display settings from Korvel, has Korvel drain the captured samples and works out the
+// spectra's columns, so that it can name the rows a Freq frame changes; then it draws the
+// enabled channels (3, 2, 1, 0, so channel 0 ends on top) as time traces, spectra or phase
+// clouds. It also owns the mouse on the scope: freeze and unfreeze, the marker, pan and zoom,
+// and it positions the frequency tip. [editor-thread]
 #include <array>
 #include <vector>
 
@@ -28,7 +29,13 @@ public:
   // plugin may be null: then nothing is drained or drawn.
   KorvelGraph(const graphics::IRect& rect, Korvel* plugin);
 
+  // Takes the settings and the samples for the next Draw, which does it itself when no call came
+  // since the last Draw. The editor's tick calls it before the UI asks for DirtyArea.
+  void Prepare();
   void Draw(graphics::IGui& g) override;
+  // In Freq, once prepared: the rows from the highest column top shown or to be drawn down to
+  // the bottom. Else the whole graph.
+  graphics::IRect DirtyArea() const override;
   void OnMouseDown(float x, float y, const graphics::IMouseModifiers& mods) override;
   void OnMouseUp(float x, float y, const graphics::IMouseModifiers& mods) override;
   void OnMouseDrag(float x, float y, float dX, float dY, const graphics::IMouseModifiers& mods) override;
@@ -53,7 +60,7 @@ public:
 
   void DrawTimeTrace(graphics::IGui& g, const KorvelChannel& channel, int c, int newFrames);
   void DrawPhase(graphics::IGui& g, const KorvelChannel& chA, const KorvelChannel& chB);
-  void DrawSpectrum(graphics::IGui& g, const KorvelChannel& channel);
+  void DrawSpectrum(graphics::IGui& g, const KorvelChannel& channel, int c);
   // Min/max of k samples over cols columns (cols ≤ k) as y values of the time view.
   void ReduceColumns(const float* samples, int k, float* top, float* bottom, int cols) const noexcept;
   // Where a phase sample pair lands on the graph; false for a pair that is not finite.
@@ -79,6 +86,14 @@ private:
   static int ClampDomain(int d) noexcept { return d < 0 ? 0 : (d > 2 ? 2 : d); }
   void UpdateYScale() noexcept;
   void TakeSettings();
+  // Channel c when it is enabled, else null.
+  const KorvelChannel* DrawnChannel(int c) const noexcept;
+  // Channel c's spectrum as the tops of its columns; false when there is nothing to show.
+  bool MapSpectrum(const KorvelChannel& channel, int c);
+  // The row above which a drawn column top can touch no pixel.
+  float ContentTop(float top) const noexcept;
+  // Updates shownTop after a Draw that repainted `area`.
+  void NoteShown(const graphics::IRect& area) noexcept;
   void DrawChannels(graphics::IGui& g, int newFrames);
   void DrawMarker(graphics::IGui& g);
   void HandTip();
@@ -114,6 +129,14 @@ private:
   int columns = 0;  // whole pixel columns at construction
   std::array<std::vector<float>, 4> envelopeTop;
   std::array<std::vector<float>, 4> envelopeBottom;
+  bool prepared = false;
+  int preparedFrames = 0;  // drained for the next Draw
+  // In Freq, for the next Draw: each channel's column tops, whether it has them, the highest.
+  std::array<std::vector<float>, 4> spectrumTop;
+  std::array<bool, 4> spectrumMapped{};
+  float nextTop = 0.0f;
+  // No pixel above this row shows anything the graph drew (its top, outside Freq).
+  float shownTop = 0.0f;
   // One column shape's tops and bottoms as it is filled.
   std::vector<float> spanTop;
   std::vector<float> spanBottom;

@@ -193,25 +193,31 @@ void KorvelGraph::DrawPhase(IGui& g, const KorvelChannel& chA, const KorvelChann
   g.FillRects(colour, phaseDots.data(), count);
 }
 
-void KorvelGraph::DrawSpectrum(IGui& g, const KorvelChannel& channel) {
+bool KorvelGraph::MapSpectrum(const KorvelChannel& channel, int c) {
   const int half = fftSize / 2;
   const int w = columns;
-  if (half < 1 || lastBin - firstBin < 1 || firstBin < 0 || lastBin > half || w <= 0) return;
+  if (half < 1 || lastBin - firstBin < 1 || firstBin < 0 || lastBin > half || w <= 0) return false;
   // The analyser's own size may lag the graph's for a frame after an FFT size change.
-  if (channel.analyser.Size() / 2 < lastBin) return;
+  if (channel.analyser.Size() / 2 < lastBin) return false;
   const float* cols = mapper.Map(channel.analyser.Spectrum(), firstBin, lastBin - firstBin, w);
-  if (!cols) return;
-  const float l = drawRect.L, t = drawRect.T, b = drawRect.B;
+  if (!cols) return false;
+  const float t = drawRect.T, b = drawRect.B;
   const float gain = 2.0f / static_cast<float>(LevelRange(zoom.yZoom)) * (b - t);
+  float* top = spectrumTop[static_cast<size_t>(c & 3)].data();
+  for (int i = 0; i < w; ++i) top[i] = std::max(t, (b - 1.0f) - std::sqrt(std::max(cols[i], 0.0f)) * gain);
+  return true;
+}
+
+void KorvelGraph::DrawSpectrum(IGui& g, const KorvelChannel& channel, int c) {
+  if (!spectrumMapped[static_cast<size_t>(c & 3)]) return;
+  const int w = columns;
+  const float l = drawRect.L, b = drawRect.B;
+  const float* top = spectrumTop[static_cast<size_t>(c & 3)].data();
   const IColour fill = ChannelColour(channel);
   const IColour line{255, fill.R, fill.G, fill.B};
-  const auto yOf = [&](int i) { return std::max(t, (b - 1.0f) - std::sqrt(std::max(cols[i], 0.0f)) * gain); };
   // One bar per column, centred on its left edge, down to the bottom line: filled as one shape.
-  for (int i = 0; i < w; ++i) {
-    spanTop[static_cast<size_t>(i)] = yOf(i);
-    spanBottom[static_cast<size_t>(i)] = b - 1.0f;
-  }
-  g.FillColumns(fill, l - 0.5f, spanTop.data(), spanBottom.data(), w);
+  std::fill(spanBottom.begin(), spanBottom.end(), b - 1.0f);
+  g.FillColumns(fill, l - 0.5f, top, spanBottom.data(), w);
   // The outline over the filled columns, through their tops.
-  g.DrawColumnLine(line, l, spanTop.data(), w);
+  g.DrawColumnLine(line, l, top, w);
 }

@@ -142,6 +142,10 @@ public:
   // must draw source-over, and mark itself dirty whenever it would draw otherwise.
   bool KeepsBackdrop() const noexcept { return keepsBackdrop; }
   void SetKeepsBackdrop(bool keep) noexcept { keepsBackdrop = keep; }
+  // For a control that keeps its backdrop: the part of its rectangle its next Draw changes,
+  // which is all the UI puts back, redraws and shows while nothing below or above it changes.
+  // The whole rectangle unless the control knows better. [editor-thread]
+  virtual IRect DirtyArea() const { return drawRect; }
   bool PromptShowsLabel() const noexcept { return promptShowsLabel; }
   void SetPromptShowsLabel(bool show) noexcept { promptShowsLabel = show; }
   bool MouseIsOver() const noexcept { return mouseIsOver; }

@@ -190,19 +190,20 @@ bool IGui::CollectDirtyRects(std::vector<IRect>& rects) {
     if (control->HasAnimation()) control->Animate();
   const int owner = BackdropOwner();
   const IRect kept = owner >= 0 ? controls[static_cast<size_t>(owner)]->GetRect().Grown(0.75f) : IRect{};
+  // One above the owner that changes over it makes the kept overlay stale.
+  aboveChanged = owner < 0 || AboveOwnerDirty(owner, kept);
+  if (aboveChanged) overlayValid = false;
   bool any = false;
   for (int i = 0; i < NControls(); ++i) {
     const IControl& control = *controls[static_cast<size_t>(i)];
     if (!control.NeedsRedraw()) continue;
-    const IRect rect = control.GetRect().Grown(0.75f);
     // A control below the owner that changes under it makes the kept pixels stale.
-    if (i < owner && rect.Overlaps(kept)) backdropValid = false;
-    rects.push_back(rect);
+    if (i < owner && control.GetRect().Grown(0.75f).Overlaps(kept)) backdropValid = false;
+    // While both are good, the owner is painted only where it changes; else whole, to keep them anew.
+    const bool part = i == owner && backdropValid && overlayValid;
+    rects.push_back((part ? control.DirtyArea().Intersect(control.GetRect()) : control.GetRect()).Grown(0.75f));
     any = true;
   }
-  // One above it, the kept overlay.
-  aboveChanged = owner < 0 || AboveOwnerDirty(owner, kept);
-  if (aboveChanged) overlayValid = false;
   return any;
 }
 

@@ -283,6 +283,9 @@ public:
   void DrawDirty(const std::vector<IRect>& rects);
   // Keeps the union; removes contained rectangles, trims overlaps, merges neighbours.
   static void OptimiseRegions(std::vector<IRect>& rects);
+  // The area DrawDirty is painting now (UI units, a control's share of it while it draws); empty
+  // outside a paint.
+  const IRect& DrawArea() const noexcept { return drawArea; }
 
   // ---- Input (UI units) -------------------------------------------------------------------------
   void OnMouseDown(std::span<const IPointerEvent> events);
@@ -322,8 +325,6 @@ public:
   IMenu& PromptMenu() noexcept { return promptMenu; }
 
 protected:
-  // The area DrawDirty is painting now (UI units).
-  const IRect& DrawArea() const noexcept { return drawArea; }
   const ILayer* InnermostLayer() const noexcept { return layers.empty() ? nullptr : layers.back().get(); }
   // For bitmap scaling, which draws at another scale for a moment.
   void SetScalesQuietly(float screen, float draw) noexcept {

@@ -241,6 +241,7 @@ struct Marks final : graphics::IControl {
 
 struct Spot final : graphics::IControl {
   explicit Spot(const graphics::IRect& r) : IControl(r) { SetKeepsBackdrop(true); }
+  graphics::IRect DirtyArea() const override { return band.Empty() ? drawRect : band; }
   void Draw(graphics::IGui& g) override {
     g.FillRect({255, 255, 0, 0}, {x, 20, x + 4, 24});
     // As the scope places its tip while it draws.
@@ -251,6 +252,7 @@ struct Spot final : graphics::IControl {
   }
   float x = 20;
   Marks* follower = nullptr;
+  graphics::IRect band;  // the part it names as changing, when set
 };
 
 // The panel, the spot keeping its backdrop, and (when asked) the marks over them, at each scale.
@@ -377,5 +379,45 @@ TEST_F(KeptBackdrop, WhatIsDrawnOverTheOwnerIsBlendedBackUntilItChanges) {
     marks->barY = 40;
     marks->barColour = {255, 0, 255, 0};
     marks->MarkDirty(false);
+  }
+}
+
+// An owner that names the part it changes is painted and shown there alone while the pixels
+// below and above it stay as kept; a change below or above it paints it whole, keeping anew.
+TEST_F(KeptBackdrop, AnOwnerIsPaintedOnlyWhereItSaysItChanges) {
+  Lay(true);
+  spot->band = {10, 18, 90, 26};
+  for (float s : {1.0f, 2.0f}) {
+    SCOPED_TRACE(s);
+    SetScale(s);
+    const auto whole = [&](const graphics::IRect& r) {
+      return graphics::IRect{std::floor((r.L - 0.75f) * s), std::floor((r.T - 0.75f) * s), std::ceil((r.R + 0.75f) * s),
+                             std::ceil((r.B + 0.75f) * s)};
+    };
+    const auto painted = [&] { return Gui().LastPaintedPixels(); };
+    // Row 23 at x 31 and 41 is clear of the marks: the panel, or the spot over it.
+    MoveSpot(60);
+    const uint32_t ground = At(31, 23);
+    MoveSpot(20);  // the first frames keep what is below the spot and what is over it
+    MoveSpot(30);
+    EXPECT_EQ(painted(), std::vector<graphics::IRect>{whole(spot->band)});
+    EXPECT_EQ(At(31, 23), 0xFFFF0000u);
+    MoveSpot(40);
+    EXPECT_EQ(painted(), std::vector<graphics::IRect>{whole(spot->band)});
+    EXPECT_EQ(At(31, 23), ground) << "where the spot was is put back";
+    EXPECT_EQ(At(41, 23), 0xFFFF0000u);
+
+    panel->MarkDirty(false);
+    MoveSpot(30);
+    EXPECT_EQ(painted(), (std::vector<graphics::IRect>{whole(panel->GetRect()), whole(spot->GetRect())}));
+    MoveSpot(40);
+    EXPECT_EQ(painted(), std::vector<graphics::IRect>{whole(spot->GetRect())}) << "the marks are kept anew";
+    MoveSpot(30);
+    EXPECT_EQ(painted(), std::vector<graphics::IRect>{whole(spot->band)});
+    marks->MarkDirty(false);
+    MoveSpot(40);
+    EXPECT_EQ(painted(), (std::vector<graphics::IRect>{whole(spot->GetRect()), whole(marks->GetRect())}));
+    EXPECT_EQ(At(31, 23), ground);
+    EXPECT_EQ(At(41, 23), 0xFFFF0000u);
   }
 }
