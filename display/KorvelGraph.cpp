@@ -35,10 +35,10 @@ KorvelGraph::KorvelGraph(const IRect& rect, Korvel* korvel) : IControl(rect), pl
   columns = w >= 1.0f && w < 1.0e6f ? static_cast<int>(w) : 0;
   for (auto& top : envelopeTop) top.assign(static_cast<size_t>(columns), 0.0f);
   for (auto& bottom : envelopeBottom) bottom.assign(static_cast<size_t>(columns), 0.0f);
-  for (auto& tops : spectrumTop) tops.assign(static_cast<size_t>(columns), 0.0f);
+  for (auto& tops : columnTop) tops.assign(static_cast<size_t>(columns), 0.0f);
+  for (auto& bottoms : columnBottom) bottoms.assign(static_cast<size_t>(columns), 0.0f);
   shownTop = rect.T;
-  spanTop.assign(static_cast<size_t>(columns), 0.0f);
-  spanBottom.assign(static_cast<size_t>(columns), 0.0f);
+  shownBottom = rect.B;
   phaseDots.resize(kPhaseDots);
   mapper.BuildTable(8192);
   UpdateYScale();
@@ -98,25 +98,31 @@ void KorvelGraph::TakeSettings() {
 void KorvelGraph::Prepare() {
   if (!plugin) return;
   TakeSettings();
-  preparedFrames = frozen ? 0 : plugin->DrainSamples();
-  nextTop = drawRect.T;
-  if (domain == static_cast<int>(DisplayDomain::Freq)) {
-    nextTop = drawRect.B;
-    for (int c = 0; c < Korvel::kChannels; ++c) {
-      const KorvelChannel* channel = DrawnChannel(c);
-      const auto i = static_cast<size_t>(c);
-      spectrumMapped[i] = channel && MapSpectrum(*channel, c);
-      if (spectrumMapped[i] && columns > 0)
-        nextTop = std::min(nextTop, *std::min_element(spectrumTop[i].begin(), spectrumTop[i].end()));
-    }
+  const int newFrames = frozen ? 0 : plugin->DrainSamples();
+  const bool time = domain == static_cast<int>(DisplayDomain::Time);
+  const bool freq = domain == static_cast<int>(DisplayDomain::Freq);
+  // The marker and the phase clouds are not columns.
+  onlyColumns = (time && !(frozen && marker >= 0.0)) || freq;
+  nextTop = drawRect.B;
+  nextBottom = drawRect.T;
+  // 3 … 0, as they are drawn: a trace that Hold places rebuilds those after it.
+  for (int c = Korvel::kChannels - 1; c >= 0; --c) {
+    const auto i = static_cast<size_t>(c);
+    const KorvelChannel* channel = DrawnChannel(c);
+    columnsReady[i] = channel && ((time && PrepareTrace(*channel, c, newFrames)) || (freq && MapSpectrum(*channel, c)));
+    if (channel && !columnsReady[i] && time) onlyColumns = false;
+    if (!columnsReady[i] || columns <= 0) continue;
+    nextTop = std::min(nextTop, *std::min_element(columnTop[i].begin(), columnTop[i].end()));
+    nextBottom = std::max(nextBottom, *std::max_element(columnBottom[i].begin(), columnBottom[i].end()));
   }
+  if (nextBottom < nextTop) nextTop = nextBottom = drawRect.B;  // nothing to draw
   prepared = true;
 }
 
 void KorvelGraph::Draw(IGui& g) {
   if (plugin) {
     if (!prepared) Prepare();
-    DrawChannels(g, preparedFrames);
+    DrawChannels(g);
   }
   NoteShown(g.DrawArea());
   prepared = false;
@@ -126,20 +132,25 @@ void KorvelGraph::Draw(IGui& g) {
 }
 
 IRect KorvelGraph::DirtyArea() const {
-  if (!prepared || domain != static_cast<int>(DisplayDomain::Freq)) return drawRect;
-  return {drawRect.L, ContentTop(std::min(shownTop, nextTop)), drawRect.R, drawRect.B};
+  if (!prepared || !onlyColumns) return drawRect;
+  return {drawRect.L, ContentTop(std::min(shownTop, nextTop)), drawRect.R,
+          ContentBottom(std::max(shownBottom, nextBottom))};
 }
 
-// The outline reaches half its width above a top, and its anti-aliasing a pixel more.
+// A span's end rows are covered in part, the outline reaches half its width past a top, and its
+// anti-aliasing a pixel more.
 float KorvelGraph::ContentTop(float top) const noexcept { return std::max(drawRect.T, top - 2.0f); }
+float KorvelGraph::ContentBottom(float bottom) const noexcept { return std::min(drawRect.B, bottom + 2.0f); }
 
 // Only a repaint of all the old and the new columns leaves nothing but the new on screen; a
-// smaller one (an expose) may leave higher old columns beside the new.
+// smaller one (an expose) may leave old columns beside the new.
 void KorvelGraph::NoteShown(const IRect& area) noexcept {
-  const float drawn = prepared && domain == static_cast<int>(DisplayDomain::Freq) ? nextTop : drawRect.T;
-  const bool all = area.L <= drawRect.L && area.R >= drawRect.R && area.B >= drawRect.B &&
-                   area.T <= ContentTop(std::min(shownTop, drawn));
-  shownTop = all ? drawn : std::min(shownTop, drawn);
+  const bool columnsDrawn = prepared && onlyColumns;
+  const float top = columnsDrawn ? nextTop : drawRect.T, bottom = columnsDrawn ? nextBottom : drawRect.B;
+  const bool all = area.L <= drawRect.L && area.R >= drawRect.R && area.T <= ContentTop(std::min(shownTop, top)) &&
+                   area.B >= ContentBottom(std::max(shownBottom, bottom));
+  shownTop = all ? top : std::min(shownTop, top);
+  shownBottom = all ? bottom : std::max(shownBottom, bottom);
 }
 
 const KorvelChannel* KorvelGraph::DrawnChannel(int c) const noexcept {
@@ -147,12 +158,12 @@ const KorvelChannel* KorvelGraph::DrawnChannel(int c) const noexcept {
   return channel && channel->enabled.load(std::memory_order_relaxed) ? channel : nullptr;
 }
 
-void KorvelGraph::DrawChannels(IGui& g, int newFrames) {
+void KorvelGraph::DrawChannels(IGui& g) {
   for (int c = Korvel::kChannels - 1; c >= 0; --c) {
     const KorvelChannel* channel = DrawnChannel(c);
     if (!channel) continue;
     switch (static_cast<DisplayDomain>(domain)) {
-      case DisplayDomain::Time: DrawTimeTrace(g, *channel, c, newFrames); break;
+      case DisplayDomain::Time: DrawTimeTrace(g, *channel, c); break;
       case DisplayDomain::Freq: DrawSpectrum(g, *channel, c); break;
       case DisplayDomain::Phase:
         // Pairs (3, 2) and (1, 0); the lower channel of a pair draws nothing of its own.

@@ -1,8 +1,8 @@
 #pragma once
 // The scope in the middle of the editor. Once per frame, ahead of drawing, it takes its copy of
 // the display settings from Korvel, has Korvel drain the captured samples and works out the
-// spectra's columns, so that it can name the rows a Freq frame changes; then it draws the
-// enabled channels (3, 2, 1, 0, so channel 0 ends on top) as time traces, spectra or phase
+// envelopes' and spectra's columns, so that it can name the rows a frame changes; then it draws
+// the enabled channels (3, 2, 1, 0, so channel 0 ends on top) as time traces, spectra or phase
 // clouds. It also owns the mouse on the scope: freeze and unfreeze, the marker, pan and zoom,
 // and it positions the frequency tip. [editor-thread]
 #include <array>
@@ -33,8 +33,8 @@ public:
   // since the last Draw. The editor's tick calls it before the UI asks for DirtyArea.
   void Prepare();
   void Draw(graphics::IGui& g) override;
-  // In Freq, once prepared: the rows from the highest column top shown or to be drawn down to
-  // the bottom. Else the whole graph.
+  // Once prepared, while every channel is drawn as columns (envelopes, spectra): the rows
+  // between the highest top and the lowest bottom shown or about to be drawn. Else the whole.
   graphics::IRect DirtyArea() const override;
   void OnMouseDown(float x, float y, const graphics::IMouseModifiers& mods) override;
   void OnMouseUp(float x, float y, const graphics::IMouseModifiers& mods) override;
@@ -58,7 +58,11 @@ public:
   void SetFrozenState(bool isFrozen);
   void SetTip(TipControl* tipControl) noexcept { tip = tipControl; }
 
-  void DrawTimeTrace(graphics::IGui& g, const KorvelChannel& channel, int c, int newFrames);
+  // Scrolls channel c's envelope by newFrames (rebuilds it on a full redraw) and makes its
+  // columns; false, making none, in the line view (fewer samples than columns).
+  bool PrepareTrace(const KorvelChannel& channel, int c, int newFrames);
+  // The prepared columns, or the line view's lines.
+  void DrawTimeTrace(graphics::IGui& g, const KorvelChannel& channel, int c);
   void DrawPhase(graphics::IGui& g, const KorvelChannel& chA, const KorvelChannel& chB);
   void DrawSpectrum(graphics::IGui& g, const KorvelChannel& channel, int c);
   // Min/max of k samples over cols columns (cols ≤ k) as y values of the time view.
@@ -86,15 +90,19 @@ private:
   static int ClampDomain(int d) noexcept { return d < 0 ? 0 : (d > 2 ? 2 : d); }
   void UpdateYScale() noexcept;
   void TakeSettings();
+  // The first history sample the trace shows (with Hold, the window that centres the loud one)
+  // and how many; held tells whether Hold placed it.
+  const float* TraceStart(const KorvelChannel& channel, int& n, bool& held) const noexcept;
   // Channel c when it is enabled, else null.
   const KorvelChannel* DrawnChannel(int c) const noexcept;
   // Channel c's spectrum as the tops of its columns; false when there is nothing to show.
   bool MapSpectrum(const KorvelChannel& channel, int c);
-  // The row above which a drawn column top can touch no pixel.
+  // The rows beyond which drawn column tops and bottoms touch no pixel.
   float ContentTop(float top) const noexcept;
+  float ContentBottom(float bottom) const noexcept;
   // Updates shownTop after a Draw that repainted `area`.
   void NoteShown(const graphics::IRect& area) noexcept;
-  void DrawChannels(graphics::IGui& g, int newFrames);
+  void DrawChannels(graphics::IGui& g);
   void DrawMarker(graphics::IGui& g);
   void HandTip();
   double MarkerAt(float x) const noexcept;
@@ -130,16 +138,17 @@ private:
   std::array<std::vector<float>, 4> envelopeTop;
   std::array<std::vector<float>, 4> envelopeBottom;
   bool prepared = false;
-  int preparedFrames = 0;  // drained for the next Draw
-  // In Freq, for the next Draw: each channel's column tops, whether it has them, the highest.
-  std::array<std::vector<float>, 4> spectrumTop;
-  std::array<bool, 4> spectrumMapped{};
+  // For the next Draw: each channel's column spans and whether it has them; whether all that
+  // is drawn is columns, and then the highest top and the lowest bottom.
+  std::array<std::vector<float>, 4> columnTop;
+  std::array<std::vector<float>, 4> columnBottom;
+  std::array<bool, 4> columnsReady{};
+  bool onlyColumns = false;
   float nextTop = 0.0f;
-  // No pixel above this row shows anything the graph drew (its top, outside Freq).
+  float nextBottom = 0.0f;
+  // No pixel outside these rows shows anything the graph drew.
   float shownTop = 0.0f;
-  // One column shape's tops and bottoms as it is filled.
-  std::vector<float> spanTop;
-  std::vector<float> spanBottom;
+  float shownBottom = 0.0f;
   // The phase display's dots as they are filled.
   std::vector<graphics::IRect> phaseDots;
   SpectrumMapper mapper;

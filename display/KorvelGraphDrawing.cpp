@@ -61,44 +61,26 @@ IColour ChannelColour(const KorvelChannel& channel) noexcept {
 
 }  // namespace
 
-void KorvelGraph::DrawTimeTrace(IGui& g, const KorvelChannel& channel, int c, int newFrames) {
+const float* KorvelGraph::TraceStart(const KorvelChannel& channel, int& n, bool& held) const noexcept {
   const float* history = channel.History();
-  const int w = columns;
-  if (!history || w <= 0) return;
-  const float l = drawRect.L, t = drawRect.T, b = drawRect.B;
-  const IColour colour = ChannelColour(channel);
   const int d = DelaySamples(channel.delayMs.load(std::memory_order_relaxed), referenceRate);
-  const float cy = (t + b) * 0.5f;
   const TimeWindow window = ComputeTimeWindow(zoom.xZoomLow, zoom.xZoomHigh, d);
-  const int n = window.n;
-  const float* p = history + window.start;
+  n = window.n;
+  const int start = HoldStart(history, n, holdLevel);
+  held = start >= 0;
+  return history + (held ? start : window.start);
+}
+
+bool KorvelGraph::PrepareTrace(const KorvelChannel& channel, int c, int newFrames) {
+  const int w = columns;
+  if (!channel.History() || w <= 0) return false;
+  int n = 0;
+  bool held = false;
+  const float* p = TraceStart(channel, n, held);
+  if (held) fullRedraw = true;
+  // Fewer samples than columns are joined by lines as they are drawn.
+  if (n < w) return false;
   const float pps = static_cast<float>(w) / static_cast<float>(n);
-
-  const int held = HoldStart(history, n, holdLevel);
-  if (held >= 0) {
-    fullRedraw = true;
-    p = history + held;
-  }
-
-  if (n < w) {
-    // Line view: fewer samples than columns, joined by lines, with crosses when far apart.
-    const bool crosses = n < w / 4;
-    const auto xOf = [&](int j) { return j == 0 ? l : l + std::min(static_cast<float>(w - 1), static_cast<float>(j + 1) * pps); };
-    const auto yOf = [&](int j) { return ClampY(cy - yScale * p[j], t + 1.0f, b - 2.0f); };
-    Batch lines(g, colour);
-    float px = xOf(0), py = yOf(0);
-    for (int j = 1; j < n; ++j) {
-      const float x = xOf(j), y = yOf(j);
-      lines.Line(px, py, x, y);
-      if (crosses) {
-        lines.Line(x - 2.0f, y, x + 2.0f, y);
-        lines.Line(x, y - 2.0f, x, y + 2.0f);
-      }
-      px = x;
-      py = y;
-    }
-    return;
-  }
 
   // Envelope view: only the columns of newly arrived samples are reduced; the rest scroll left.
   float* top = envelopeTop[static_cast<size_t>(c & 3)].data();
@@ -119,6 +101,8 @@ void KorvelGraph::DrawTimeTrace(IGui& g, const KorvelChannel& channel, int c, in
   // The envelope is one filled shape: each column spans its top and bottom, reaching halfway to
   // its neighbours' edges, so that it covers the pixels the lines joining the columns would. The
   // rasteriser fills it row by row in long spans, far cheaper than a line per pixel column.
+  float* spanTop = columnTop[static_cast<size_t>(c & 3)].data();
+  float* spanBottom = columnBottom[static_cast<size_t>(c & 3)].data();
   for (int i = 0; i < w; ++i) {
     float hi = top[i], lo = bottom[i];
     if (i > 0) {
@@ -129,10 +113,43 @@ void KorvelGraph::DrawTimeTrace(IGui& g, const KorvelChannel& channel, int c, in
       hi = std::min(hi, (top[i] + top[i + 1]) * 0.5f);
       lo = std::max(lo, (bottom[i] + bottom[i + 1]) * 0.5f);
     }
-    spanTop[static_cast<size_t>(i)] = hi;
-    spanBottom[static_cast<size_t>(i)] = std::max(lo, hi + 1.0f);
+    spanTop[i] = hi;
+    spanBottom[i] = std::max(lo, hi + 1.0f);
   }
-  g.FillColumns(colour, l, spanTop.data(), spanBottom.data(), w);
+  return true;
+}
+
+void KorvelGraph::DrawTimeTrace(IGui& g, const KorvelChannel& channel, int c) {
+  const int w = columns;
+  const IColour colour = ChannelColour(channel);
+  if (columnsReady[static_cast<size_t>(c & 3)]) {
+    g.FillColumns(colour, drawRect.L, columnTop[static_cast<size_t>(c & 3)].data(),
+                  columnBottom[static_cast<size_t>(c & 3)].data(), w);
+    return;
+  }
+  int n = 0;
+  bool held = false;
+  const float* p = channel.History() ? TraceStart(channel, n, held) : nullptr;
+  if (!p || w <= 0 || n >= w) return;
+  // Line view: fewer samples than columns, joined by lines, with crosses when far apart.
+  const float l = drawRect.L, t = drawRect.T, b = drawRect.B;
+  const float cy = (t + b) * 0.5f;
+  const float pps = static_cast<float>(w) / static_cast<float>(n);
+  const bool crosses = n < w / 4;
+  const auto xOf = [&](int j) { return j == 0 ? l : l + std::min(static_cast<float>(w - 1), static_cast<float>(j + 1) * pps); };
+  const auto yOf = [&](int j) { return ClampY(cy - yScale * p[j], t + 1.0f, b - 2.0f); };
+  Batch lines(g, colour);
+  float px = xOf(0), py = yOf(0);
+  for (int j = 1; j < n; ++j) {
+    const float x = xOf(j), y = yOf(j);
+    lines.Line(px, py, x, y);
+    if (crosses) {
+      lines.Line(x - 2.0f, y, x + 2.0f, y);
+      lines.Line(x, y - 2.0f, x, y + 2.0f);
+    }
+    px = x;
+    py = y;
+  }
 }
 
 void KorvelGraph::ReduceColumns(const float* s, int k, float* top, float* bottom, int cols) const noexcept {
@@ -203,21 +220,24 @@ bool KorvelGraph::MapSpectrum(const KorvelChannel& channel, int c) {
   if (!cols) return false;
   const float t = drawRect.T, b = drawRect.B;
   const float gain = 2.0f / static_cast<float>(LevelRange(zoom.yZoom)) * (b - t);
-  float* top = spectrumTop[static_cast<size_t>(c & 3)].data();
-  for (int i = 0; i < w; ++i) top[i] = std::max(t, (b - 1.0f) - std::sqrt(std::max(cols[i], 0.0f)) * gain);
+  float* top = columnTop[static_cast<size_t>(c & 3)].data();
+  float* bottom = columnBottom[static_cast<size_t>(c & 3)].data();
+  for (int i = 0; i < w; ++i) {
+    top[i] = std::max(t, (b - 1.0f) - std::sqrt(std::max(cols[i], 0.0f)) * gain);
+    bottom[i] = b - 1.0f;
+  }
   return true;
 }
 
 void KorvelGraph::DrawSpectrum(IGui& g, const KorvelChannel& channel, int c) {
-  if (!spectrumMapped[static_cast<size_t>(c & 3)]) return;
+  if (!columnsReady[static_cast<size_t>(c & 3)]) return;
   const int w = columns;
-  const float l = drawRect.L, b = drawRect.B;
-  const float* top = spectrumTop[static_cast<size_t>(c & 3)].data();
+  const float l = drawRect.L;
+  const float* top = columnTop[static_cast<size_t>(c & 3)].data();
   const IColour fill = ChannelColour(channel);
   const IColour line{255, fill.R, fill.G, fill.B};
   // One bar per column, centred on its left edge, down to the bottom line: filled as one shape.
-  std::fill(spanBottom.begin(), spanBottom.end(), b - 1.0f);
-  g.FillColumns(fill, l - 0.5f, top, spanBottom.data(), w);
+  g.FillColumns(fill, l - 0.5f, top, columnBottom[static_cast<size_t>(c & 3)].data(), w);
   // The outline over the filled columns, through their tops.
   g.DrawColumnLine(line, l, top, w);
 }

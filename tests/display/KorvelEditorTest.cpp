@@ -248,8 +248,9 @@ TEST_F(EditorTest, WithoutNewAudioNothingIsPaintedUntilTheAudioOrAShownSettingCh
   h.Tick();
   const auto graphPainted = [&] {
     if (!h.Tick()) return false;
+    // Across the graph's width: its envelopes repaint only the rows they reach.
     for (const graphics::IRect& r : h.gui->LastPaintedPixels())
-      if (r.Contains(graphics::IRect{kL, kT, kR, kB})) return true;
+      if (r.L <= kL && r.R >= kR && r.Overlaps(graphics::IRect{kL, kT, kR, kB})) return true;
     return false;
   };
   const int paints = h.gui->PaintCount();

@@ -1,5 +1,6 @@
-// A Freq frame repaints only the rows its spectra reach, now or on screen: it must show what
-// repainting the whole editor shows, as spectra rise and fall, at fractional scales too.
+// A Time or Freq frame repaints only the rows its envelopes or spectra reach, now or on screen:
+// it must show what repainting the whole editor shows, as they grow and shrink, at fractional
+// scales too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +13,8 @@
 namespace {
 
 // Tones whose level changes with the tick: loud, then silent (the spectra fall row by row as
-// the blend forgets them), then a quieter tone at another pitch.
+// the blend forgets them, the envelopes as the loud part scrolls out), then a quieter tone at
+// another pitch.
 struct Program {
   int tick = 0;
   double operator()(int c, long frame) const {
@@ -26,9 +28,11 @@ struct Program {
 struct Editor {
   EditorHarness h;
 
-  explicit Editor(float scale) {
+  Editor(DisplayDomain domain, float scale) {
     for (KorvelParam p : {KorvelParam::Input3, KorvelParam::Input4}) h.SetParam(p, 1.0);
-    h.SetParam(KorvelParam::Domain, static_cast<double>(DisplayDomain::Freq));
+    h.SetParam(KorvelParam::Domain, static_cast<double>(domain));
+    // The last tenth of the history: six ticks of audio across the graph.
+    if (domain == DisplayDomain::Time) h.SetParam(KorvelParam::XZoomLow, 0.9);
     h.Open();
     h.gui->ResizeEditor(Korvel::kEditorWidth, Korvel::kEditorHeight, scale, true);
   }
@@ -56,37 +60,39 @@ int LargestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>&
 
 }  // namespace
 
-TEST(GraphArea, RepaintingTheRowsTheSpectraReachShowsWhatAWholeRepaintShows) {
-  for (const float scale : {1.0f, 1.5f, 2.0f}) {
-    SCOPED_TRACE(testing::Message() << "scale " << scale);
-    Editor part(scale), whole(scale);
-    ASSERT_NE(part.h.gui, nullptr);
-    ASSERT_NE(whole.h.gui, nullptr);
-    const graphics::IRect graph = part.h.Graph()->GetRect();
-    int partial = 0;
-    Program program;
-    for (; program.tick < 24; ++program.tick) {
-      SCOPED_TRACE(testing::Message() << "tick " << program.tick);
-      if (program.tick == 13) {
-        // An expose-sized repaint between ticks draws the falling spectra in one corner only;
-        // the higher columns beside it stay on screen and must still be put back later.
+TEST(GraphArea, RepaintingTheRowsTheColumnsReachShowsWhatAWholeRepaintShows) {
+  for (const DisplayDomain domain : {DisplayDomain::Time, DisplayDomain::Freq}) {
+    for (const float scale : {1.0f, 1.5f, 2.0f}) {
+      SCOPED_TRACE(testing::Message() << "domain " << static_cast<int>(domain) << ", scale " << scale);
+      Editor part(domain, scale), whole(domain, scale);
+      ASSERT_NE(part.h.gui, nullptr);
+      ASSERT_NE(whole.h.gui, nullptr);
+      const graphics::IRect graph = part.h.Graph()->GetRect();
+      int partial = 0;
+      Program program;
+      for (; program.tick < 28; ++program.tick) {
+        SCOPED_TRACE(testing::Message() << "tick " << program.tick);
+        if (program.tick == (domain == DisplayDomain::Time ? 20 : 13)) {
+          // An expose-sized repaint between ticks, as the columns shrink, draws them in one corner
+          // only; the larger ones beside it stay on screen and must still be put back later.
+          part.h.Feed(400, program);
+          whole.h.Feed(400, program);
+          const std::vector<graphics::IRect> corner{{graph.L, graph.B - 40.0f, graph.L + 60.0f, graph.B}};
+          part.h.gui->DrawDirty(corner);
+          whole.h.gui->DrawDirty(corner);
+        }
         part.h.Feed(400, program);
         whole.h.Feed(400, program);
-        const std::vector<graphics::IRect> corner{{graph.L, graph.B - 40.0f, graph.L + 60.0f, graph.B}};
-        part.h.gui->DrawDirty(corner);
-        whole.h.gui->DrawDirty(corner);
+        whole.h.gui->SetAllControlsDirty();
+        ASSERT_TRUE(part.h.Tick());
+        ASSERT_TRUE(whole.h.Tick());
+        const std::vector<uint8_t> a = part.Frame(), b = whole.Frame();
+        ASSERT_EQ(a.size(), b.size());
+        ASSERT_FALSE(a.empty());
+        EXPECT_LE(LargestDifference(a, b), 2);
+        if (part.PaintedRows() < (graph.B - graph.T) * scale * 0.5f) ++partial;
       }
-      part.h.Feed(400, program);
-      whole.h.Feed(400, program);
-      whole.h.gui->SetAllControlsDirty();
-      ASSERT_TRUE(part.h.Tick());
-      ASSERT_TRUE(whole.h.Tick());
-      const std::vector<uint8_t> a = part.Frame(), b = whole.Frame();
-      ASSERT_EQ(a.size(), b.size());
-      ASSERT_FALSE(a.empty());
-      EXPECT_LE(LargestDifference(a, b), 2);
-      if (part.PaintedRows() < (graph.B - graph.T) * scale * 0.5f) ++partial;
+      EXPECT_GE(partial, 4) << "quiet ticks repaint less than half the graph's rows";
     }
-    EXPECT_GE(partial, 8) << "quiet ticks repaint less than half the graph's rows";
   }
 }

@@ -167,7 +167,7 @@ TEST_F(GraphTest, EnvelopeScrollsByTruncatedColumnsAndRebuildsOnZoom) {
   const std::vector<float> before(graph.EnvelopeTop(0), graph.EnvelopeTop(0) + graph.Columns());
   EXPECT_FALSE(graph.FullRedraw());
   // 800 new frames at 24000 samples over 538 columns: 17.93, so 17 columns.
-  graph.DrawTimeTrace(g, *korvel.Channel(0), 0, 800);
+  graph.PrepareTrace(*korvel.Channel(0), 0, 800);
   EXPECT_TRUE(std::equal(before.begin() + 17, before.end(), graph.EnvelopeTop(0)));
   // A zoom change rebuilds every column from the history.
   graph.SwitchDomain(1);
