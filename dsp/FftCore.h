@@ -1,8 +1,8 @@
 #pragma once
 // What the complex and the real forward transform (dsp/Fft.h, dsp/RealFft.h) share; not for use
 // outside dsp/. The tables are built once per process. The transforms' bodies are compiled
-// twice, for any x86-64 processor and for one with AVX2 and FMA; the faster one this processor
-// runs is chosen once.
+// three times, for any x86-64 processor, for one with AVX2 and FMA, and for one that also has
+// AVX-512's 32 registers; the fastest one this processor runs is chosen once.
 #include <cstdint>
 
 namespace fftcore {
@@ -18,9 +18,14 @@ const float* RealTwiddles(int n) noexcept;
 const uint16_t* BitReversal() noexcept;
 int Log2(int n) noexcept;
 
-// The bits the next pass covers: a radix-2 pass first when their number is odd, then radix-4.
-// With 16 SIMD registers a radix-8 pass spills: a radix-2 and a radix-4 take less time.
-static constexpr int PassBits(int bitsLeft) noexcept { return bitsLeft % 2 != 0 ? 1 : 2; }
+// The bits the next pass covers, for kernels whose passes cover at most maxBits (2 or 3): the
+// shorter passes first, then as many of the longest as fit. With 16 SIMD registers a radix-8
+// pass spills, and a radix-2 and a radix-4 take less time; with 32, radix-8 passes go over the
+// points fewer times.
+static constexpr int PassBits(int bitsLeft, int maxBits) noexcept {
+  if (maxBits == 2 || bitsLeft < 3) return bitsLeft % 2 != 0 ? 1 : 2;
+  return bitsLeft % 3 == 0 ? 3 : 2;
+}
 
 // One build of the transforms' bodies. Both write interleaved complex values.
 struct Kernels {
@@ -33,8 +38,9 @@ struct Kernels {
 
 // The kernels for this processor. [thread-safe]
 const Kernels& FastestKernels() noexcept;
-// The generic kernels, and the AVX2 ones where this processor runs them (else null).
+// The generic kernels, and the AVX2 and AVX-512 ones where this processor runs them (else null).
 const Kernels& GenericKernels() noexcept;
 const Kernels* Avx2Kernels() noexcept;
+const Kernels* Avx512Kernels() noexcept;
 
 }  // namespace fftcore

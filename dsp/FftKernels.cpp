@@ -22,6 +22,13 @@ namespace {
 // Passes over blocks up to this many points run block by block, while the block stays in L1.
 constexpr int kChunk = 2048;
 
+#ifdef __AVX512VL__
+// 32 registers hold a radix-8 pass's points and twiddles.
+constexpr int kMaxPassBits = 3;
+#else
+constexpr int kMaxPassBits = 2;
+#endif
+
 // Four floats: four lanes of one real or imaginary part.
 typedef float V __attribute__((vector_size(16)));
 
@@ -127,6 +134,20 @@ void Dft4(Cv& a, Cv& b, Cv& c, Cv& d) noexcept {
   d = {s1.re - s3.im, s1.im + s3.re};
 }
 
+#ifdef __AVX512VL__
+// y[u] = Σ x[t]·e^(−2πitu/8), in place: 4-point DFTs of the even and the odd points, joined.
+void Dft8(Cv* x) noexcept {
+  Dft4(x[0], x[2], x[4], x[6]);
+  Dft4(x[1], x[3], x[5], x[7]);
+  const Cv even[4] = {x[0], x[2], x[4], x[6]};
+  const Cv odd[4] = {x[1], TimesW8(x[3]), TimesMinusI(x[5]), TimesW8Cubed(x[7])};
+  for (int k = 0; k < 4; ++k) {
+    x[k] = {even[k].re + odd[k].re, even[k].im + odd[k].im};
+    x[k + 4] = {even[k].re - odd[k].re, even[k].im - odd[k].im};
+  }
+}
+#endif
+
 // x times e^(−2πik/16), for the k = t2·u1 that Dft16 needs.
 template <int k>
 Cv Rotate16(Cv x) noexcept {
@@ -171,10 +192,10 @@ void Dft16(const Load16& load, float* d, const int* block) noexcept {
 }
 
 // Blocks of R·m points in [begin, end): their R parts hold the DFTs of the samples whose index
-// is rev(r) modulo R (0, 1 or 0, 2, 1, 3), to be twiddled and combined.
+// is rev(r) modulo R (0, 1; 0, 2, 1, 3; or 0, 4, 2, 6, 1, 5, 3, 7), to be twiddled and combined.
 template <int R>
 void RadixPass(float* d, int begin, int end, int m) noexcept {
-  constexpr int reversed[4] = {0, R / 2, R / 4, 3 * R / 4};
+  constexpr int reversed[8] = {0, R / 2, R / 4, 3 * R / 4, R / 8, 5 * R / 8, 3 * R / 8, 7 * R / 8};
   const float* table = PassTable(R, m);
   for (int base = begin; base < end; base += R * m) {
     const float* w = table;
@@ -182,7 +203,9 @@ void RadixPass(float* d, int begin, int end, int m) noexcept {
       Cv x[R];
       x[0] = LoadPoints(d, base + j);
       for (int r = 1; r < R; ++r) x[r] = Multiply(LoadPoints(d, base + j + reversed[r] * m), w + 8 * (r - 1));
-      if constexpr (R == 4) {
+      if constexpr (R == 8) {
+        Dft8(x);
+      } else if constexpr (R == 4) {
         Dft4(x[0], x[1], x[2], x[3]);
       } else {
         const Cv a = x[0];
@@ -195,6 +218,12 @@ void RadixPass(float* d, int begin, int end, int m) noexcept {
 }
 
 void Pass(float* d, int begin, int end, int m, int bits) noexcept {
+  if constexpr (kMaxPassBits == 3) {
+    if (bits == 3) {
+      RadixPass<8>(d, begin, end, m);
+      return;
+    }
+  }
   if (bits == 2)
     RadixPass<4>(d, begin, end, m);
   else
@@ -244,15 +273,15 @@ void CombinePasses(float* d, int bits) noexcept {
   const int chunk = n < kChunk ? n : kChunk;
   int m = 16, left = bits - 4;
   for (int begin = 0; begin < n; begin += chunk) {
-    for (m = 16, left = bits - 4; left > 0 && m << PassBits(left) <= chunk;) {
-      const int passBits = PassBits(left);
+    for (m = 16, left = bits - 4; left > 0 && m << PassBits(left, kMaxPassBits) <= chunk;) {
+      const int passBits = PassBits(left, kMaxPassBits);
       Pass(d, begin, begin + chunk, m, passBits);
       left -= passBits;
       m <<= passBits;
     }
   }
   for (; left > 0;) {
-    const int passBits = PassBits(left);
+    const int passBits = PassBits(left, kMaxPassBits);
     Pass(d, 0, n, m, passBits);
     left -= passBits;
     m <<= passBits;

@@ -8,15 +8,18 @@
 #include "dsp/Fft.h"
 #include "dsp/FftCore.h"
 
-// The transform of 2^bits points is 16-point DFTs, then one radix-2 pass when bits is odd, then
-// radix-4 passes. A radix-R pass over blocks of R·m points needs w^(rj) for r < R,
-// j < m, w = e^(−2πi/(Rm)), whatever the size, so one table per radix and m serves every size.
+// The transform of 2^bits points is 16-point DFTs, then radix-2, -4 or -8 passes (see PassBits).
+// A radix-R pass over blocks of R·m points needs w^(rj) for r < R, j < m, w = e^(−2πi/(Rm)),
+// whatever the size, so one table per radix and m serves every size and every build.
 namespace fftcore {
 
 namespace generic {
 extern const Kernels kernels;
 }
 namespace avx2 {
+extern const Kernels kernels;
+}
+namespace avx512 {
 extern const Kernels kernels;
 }
 
@@ -26,27 +29,32 @@ constexpr int kMaxBits = 14;
 static_assert(1 << kMaxBits == kFftMaxSize);
 constexpr int kMinBits = 7;  // the real transform of kFftMinSize points
 
-// Calls f(radix, m) for each pass after the 16-point DFTs of each size.
+// Calls f(radix, m) for each pass after the 16-point DFTs of each size, in each build.
 template <class F>
 constexpr void ForEachPass(F f) {
-  for (int bits = kMinBits; bits <= kMaxBits; ++bits) {
-    for (int left = bits - 4, m = 16; left > 0;) {
-      const int passBits = PassBits(left);
-      f(1 << passBits, m);
-      left -= passBits;
-      m <<= passBits;
+  for (int maxBits = 2; maxBits <= 3; ++maxBits) {
+    for (int bits = kMinBits; bits <= kMaxBits; ++bits) {
+      for (int left = bits - 4, m = 16; left > 0;) {
+        const int passBits = PassBits(left, maxBits);
+        f(1 << passBits, m);
+        left -= passBits;
+        m <<= passBits;
+      }
     }
   }
 }
+
+// A (radix, m)'s row in passTableStart: [log2 radix − 1][log2 m].
+constexpr int RadixRow(int radix) noexcept { return std::countr_zero(static_cast<unsigned>(radix)) - 1; }
 
 // A pass's table: for j = 0, 4 … m − 4, w^(rj) … w^(r(j + 3)) for r = 1 … R − 1 as block-split points.
 constexpr int TableFloats(int radix, int m) noexcept { return 2 * (radix - 1) * m; }
 
 constexpr int AllTableFloats() noexcept {
-  bool seen[2][kMaxBits + 1] = {};
+  bool seen[3][kMaxBits + 1] = {};
   int total = 0;
   ForEachPass([&](int radix, int m) {
-    bool& s = seen[radix == 4][std::countr_zero(static_cast<unsigned>(m))];
+    bool& s = seen[RadixRow(radix)][std::countr_zero(static_cast<unsigned>(m))];
     if (!s) total += TableFloats(radix, m);
     s = true;
   });
@@ -54,8 +62,8 @@ constexpr int AllTableFloats() noexcept {
 }
 
 float passTables[AllTableFloats()];
-// Where each (radix, m) starts in passTables: [radix == 4][log2 m].
-int passTableStart[2][kMaxBits + 1];
+// Where each (radix, m) starts in passTables (see RadixRow).
+int passTableStart[3][kMaxBits + 1];
 // For the real transform of n points, from float n/2 − 128 on (see RealTwiddles).
 float realRows[kFftMaxSize];
 // The kMaxBits-bit reversal of each index; shorter sizes shift it down.
@@ -85,7 +93,7 @@ void BuildTables() noexcept {
   int used = 0;
   for (auto& row : passTableStart) std::fill(std::begin(row), std::end(row), -1);
   ForEachPass([&](int radix, int m) {
-    int& start = passTableStart[radix == 4][std::countr_zero(static_cast<unsigned>(m))];
+    int& start = passTableStart[RadixRow(radix)][std::countr_zero(static_cast<unsigned>(m))];
     if (start >= 0) return;
     start = used;
     for (int j = 0; j < m; j += 4)
@@ -102,7 +110,7 @@ void BuildTables() noexcept {
 bool TablesReady() noexcept { return tablesReady.load(std::memory_order_acquire); }
 
 const float* PassTable(int radix, int m) noexcept {
-  return passTables + passTableStart[radix == 4][std::countr_zero(static_cast<unsigned>(m))];
+  return passTables + passTableStart[RadixRow(radix)][std::countr_zero(static_cast<unsigned>(m))];
 }
 
 const float* RealTwiddles(int n) noexcept { return realRows + n / 2 - 128; }
@@ -118,8 +126,14 @@ const Kernels* Avx2Kernels() noexcept {
   return runs ? &avx2::kernels : nullptr;
 }
 
+const Kernels* Avx512Kernels() noexcept {
+  static const bool runs = Avx2Kernels() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+  return runs ? &avx512::kernels : nullptr;
+}
+
 const Kernels& FastestKernels() noexcept {
-  static const Kernels& fastest = Avx2Kernels() ? *Avx2Kernels() : GenericKernels();
+  static const Kernels& fastest =
+      Avx512Kernels() ? *Avx512Kernels() : (Avx2Kernels() ? *Avx2Kernels() : GenericKernels());
   return fastest;
 }
 

@@ -58,13 +58,13 @@ TEST(Fft, RejectsSizesOutsideThePowersOfTwoItServes) {
   EXPECT_FALSE(ForwardFft(nullptr, 256));
 }
 
-// The generic kernels, which processors without AVX2 and FMA run, give what the AVX2 ones give,
-// within single-precision rounding, for the complex and the real transform at every size. The
-// tests above check the kernels this processor runs against the DFT.
-TEST(Fft, TheGenericKernelsMatchTheAvx2Ones) {
+// The generic kernels, which processors without AVX2 and FMA run, give what the AVX2 and the
+// AVX-512 ones give (each pass schedule its own), within single-precision rounding, for the
+// complex and the real transform at every size. The tests above check the kernels this
+// processor runs against the DFT.
+TEST(Fft, TheGenericKernelsMatchTheFasterOnes) {
   InitFftTables();
-  const fftcore::Kernels* avx2 = fftcore::Avx2Kernels();
-  if (!avx2) GTEST_SKIP() << "this processor lacks AVX2 or FMA";
+  if (!fftcore::Avx2Kernels()) GTEST_SKIP() << "this processor lacks AVX2 or FMA";
   const fftcore::Kernels& generic = fftcore::GenericKernels();
   const auto worst = [](const std::vector<float>& a, const std::vector<float>& b) {
     double power = 0, largest = 0;
@@ -74,17 +74,20 @@ TEST(Fft, TheGenericKernelsMatchTheAvx2Ones) {
     }
     return largest / std::sqrt(power / static_cast<double>(a.size()));
   };
-  for (int n = kFftMinSize; n <= kFftMaxSize; n *= 2) {
-    const auto input = Signal(n);
-    const auto* floats = reinterpret_cast<const float*>(input.data());
-    std::vector<float> a(floats, floats + 2 * n), b = a;
-    generic.complexFft(a.data(), fftcore::Log2(n));
-    avx2->complexFft(b.data(), fftcore::Log2(n));
-    EXPECT_LT(worst(a, b), 2e-5) << "complex, n " << n;
-    std::vector<float> real(n), binsA(n + 2), binsB(n + 2);
-    for (int i = 0; i < n; ++i) real[i] = input[i].real();
-    generic.realFft(real.data(), binsA.data(), n);
-    avx2->realFft(real.data(), binsB.data(), n);
-    EXPECT_LT(worst(binsA, binsB), 2e-5) << "real, n " << n;
+  for (const fftcore::Kernels* faster : {fftcore::Avx2Kernels(), fftcore::Avx512Kernels()}) {
+    if (!faster) continue;
+    for (int n = kFftMinSize; n <= kFftMaxSize; n *= 2) {
+      const auto input = Signal(n);
+      const auto* floats = reinterpret_cast<const float*>(input.data());
+      std::vector<float> a(floats, floats + 2 * n), b = a;
+      generic.complexFft(a.data(), fftcore::Log2(n));
+      faster->complexFft(b.data(), fftcore::Log2(n));
+      EXPECT_LT(worst(a, b), 2e-5) << faster->name << ", complex, n " << n;
+      std::vector<float> real(n), binsA(n + 2), binsB(n + 2);
+      for (int i = 0; i < n; ++i) real[i] = input[i].real();
+      generic.realFft(real.data(), binsA.data(), n);
+      faster->realFft(real.data(), binsB.data(), n);
+      EXPECT_LT(worst(binsA, binsB), 2e-5) << faster->name << ", real, n " << n;
+    }
   }
 }
