@@ -39,7 +39,7 @@ KorvelGraph::KorvelGraph(const IRect& rect, Korvel* korvel) : IControl(rect), pl
   for (auto& bottoms : columnBottom) bottoms.assign(static_cast<size_t>(columns), 0.0f);
   shownTop = rect.T;
   shownBottom = rect.B;
-  phaseDots.resize(kPhaseDots);
+  phaseDots.resize(2 * kPhaseDots);
   mapper.BuildTable(8192);
   UpdateYScale();
   UpdateFrequencyRange();
@@ -101,19 +101,30 @@ void KorvelGraph::Prepare() {
   const int newFrames = frozen ? 0 : plugin->DrainSamples();
   const bool time = domain == static_cast<int>(DisplayDomain::Time);
   const bool freq = domain == static_cast<int>(DisplayDomain::Freq);
-  // The marker and the phase clouds are not columns.
-  onlyColumns = (time && !(frozen && marker >= 0.0)) || freq;
+  // The marker spans the graph.
+  rowsKnown = !(time && frozen && marker >= 0.0);
   nextTop = drawRect.B;
   nextBottom = drawRect.T;
+  phaseCount = {};
   // 3 … 0, as they are drawn: a trace that Hold places rebuilds those after it.
   for (int c = Korvel::kChannels - 1; c >= 0; --c) {
     const auto i = static_cast<size_t>(c);
     const KorvelChannel* channel = DrawnChannel(c);
     columnsReady[i] = channel && ((time && PrepareTrace(*channel, c, newFrames)) || (freq && MapSpectrum(*channel, c)));
-    if (channel && !columnsReady[i] && time) onlyColumns = false;
-    if (!columnsReady[i] || columns <= 0) continue;
-    nextTop = std::min(nextTop, *std::min_element(columnTop[i].begin(), columnTop[i].end()));
-    nextBottom = std::max(nextBottom, *std::max_element(columnBottom[i].begin(), columnBottom[i].end()));
+    if (channel && !columnsReady[i] && time) rowsKnown = false;  // the line view
+    if (columnsReady[i] && columns > 0) {
+      nextTop = std::min(nextTop, *std::min_element(columnTop[i].begin(), columnTop[i].end()));
+      nextBottom = std::max(nextBottom, *std::max_element(columnBottom[i].begin(), columnBottom[i].end()));
+    }
+    // Pairs (3, 2) and (1, 0), made by the upper channel.
+    const KorvelChannel* below = c % 2 == 1 ? DrawnChannel(c - 1) : nullptr;
+    if (domain != static_cast<int>(DisplayDomain::Phase) || !channel || !below) continue;
+    PreparePhase(*channel, *below, c / 2);
+    const graphics::IRect* dots = phaseDots.data() + (c / 2) * kPhaseDots;
+    for (int d = 0; d < phaseCount[static_cast<size_t>(c / 2)]; ++d) {
+      nextTop = std::min(nextTop, dots[d].T);
+      nextBottom = std::max(nextBottom, dots[d].B);
+    }
   }
   if (nextBottom < nextTop) nextTop = nextBottom = drawRect.B;  // nothing to draw
   prepared = true;
@@ -132,7 +143,7 @@ void KorvelGraph::Draw(IGui& g) {
 }
 
 IRect KorvelGraph::DirtyArea() const {
-  if (!prepared || !onlyColumns) return drawRect;
+  if (!prepared || !rowsKnown) return drawRect;
   return {drawRect.L, ContentTop(std::min(shownTop, nextTop)), drawRect.R,
           ContentBottom(std::max(shownBottom, nextBottom))};
 }
@@ -145,8 +156,8 @@ float KorvelGraph::ContentBottom(float bottom) const noexcept { return std::min(
 // Only a repaint of all the old and the new columns leaves nothing but the new on screen; a
 // smaller one (an expose) may leave old columns beside the new.
 void KorvelGraph::NoteShown(const IRect& area) noexcept {
-  const bool columnsDrawn = prepared && onlyColumns;
-  const float top = columnsDrawn ? nextTop : drawRect.T, bottom = columnsDrawn ? nextBottom : drawRect.B;
+  const bool known = prepared && rowsKnown;
+  const float top = known ? nextTop : drawRect.T, bottom = known ? nextBottom : drawRect.B;
   const bool all = area.L <= drawRect.L && area.R >= drawRect.R && area.T <= ContentTop(std::min(shownTop, top)) &&
                    area.B >= ContentBottom(std::max(shownBottom, bottom));
   shownTop = all ? top : std::min(shownTop, top);
@@ -168,7 +179,7 @@ void KorvelGraph::DrawChannels(IGui& g) {
       case DisplayDomain::Phase:
         // Pairs (3, 2) and (1, 0); the lower channel of a pair draws nothing of its own.
         if (c % 2 == 1)
-          if (const KorvelChannel* below = DrawnChannel(c - 1)) DrawPhase(g, *channel, *below);
+          if (const KorvelChannel* below = DrawnChannel(c - 1)) DrawPhase(g, *channel, *below, c / 2);
         break;
     }
   }

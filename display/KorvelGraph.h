@@ -1,10 +1,10 @@
 #pragma once
 // The scope in the middle of the editor. Once per frame, ahead of drawing, it takes its copy of
 // the display settings from Korvel, has Korvel drain the captured samples and works out the
-// envelopes' and spectra's columns, so that it can name the rows a frame changes; then it draws
-// the enabled channels (3, 2, 1, 0, so channel 0 ends on top) as time traces, spectra or phase
-// clouds. It also owns the mouse on the scope: freeze and unfreeze, the marker, pan and zoom,
-// and it positions the frequency tip. [editor-thread]
+// envelopes' and spectra's columns or the phase dots, so that it can name the rows a frame
+// changes; then it draws the enabled channels (3, 2, 1, 0, so channel 0 ends on top) as time
+// traces, spectra or phase clouds. It also owns the mouse on the scope: freeze and unfreeze,
+// the marker, pan and zoom, and it positions the frequency tip. [editor-thread]
 #include <array>
 #include <vector>
 
@@ -33,8 +33,8 @@ public:
   // since the last Draw. The editor's tick calls it before the UI asks for DirtyArea.
   void Prepare();
   void Draw(graphics::IGui& g) override;
-  // Once prepared, while every channel is drawn as columns (envelopes, spectra): the rows
-  // between the highest top and the lowest bottom shown or about to be drawn. Else the whole.
+  // Once prepared, while all it draws is columns (envelopes, spectra) or dots: the rows between
+  // the highest top and the lowest bottom shown or about to be drawn. Else the whole graph.
   graphics::IRect DirtyArea() const override;
   void OnMouseDown(float x, float y, const graphics::IMouseModifiers& mods) override;
   void OnMouseUp(float x, float y, const graphics::IMouseModifiers& mods) override;
@@ -63,7 +63,9 @@ public:
   bool PrepareTrace(const KorvelChannel& channel, int c, int newFrames);
   // The prepared columns, or the line view's lines.
   void DrawTimeTrace(graphics::IGui& g, const KorvelChannel& channel, int c);
-  void DrawPhase(graphics::IGui& g, const KorvelChannel& chA, const KorvelChannel& chB);
+  // The dots of pair 1 (channels 3, 2) or 0 (1, 0), made ahead and drawn.
+  void PreparePhase(const KorvelChannel& chA, const KorvelChannel& chB, int pair);
+  void DrawPhase(graphics::IGui& g, const KorvelChannel& chA, const KorvelChannel& chB, int pair);
   void DrawSpectrum(graphics::IGui& g, const KorvelChannel& channel, int c);
   // Min/max of k samples over cols columns (cols ≤ k) as y values of the time view.
   void ReduceColumns(const float* samples, int k, float* top, float* bottom, int cols) const noexcept;
@@ -139,17 +141,18 @@ private:
   std::array<std::vector<float>, 4> envelopeBottom;
   bool prepared = false;
   // For the next Draw: each channel's column spans and whether it has them; whether all that
-  // is drawn is columns, and then the highest top and the lowest bottom.
+  // is drawn lies within known rows, and then the highest top and the lowest bottom.
   std::array<std::vector<float>, 4> columnTop;
   std::array<std::vector<float>, 4> columnBottom;
   std::array<bool, 4> columnsReady{};
-  bool onlyColumns = false;
+  bool rowsKnown = false;
   float nextTop = 0.0f;
   float nextBottom = 0.0f;
   // No pixel outside these rows shows anything the graph drew.
   float shownTop = 0.0f;
   float shownBottom = 0.0f;
-  // The phase display's dots as they are filled.
+  // The phase display's dots, kPhaseDots for each pair, and how many each has.
   std::vector<graphics::IRect> phaseDots;
+  std::array<int, 2> phaseCount{};
   SpectrumMapper mapper;
 };

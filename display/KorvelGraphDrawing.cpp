@@ -194,20 +194,25 @@ bool KorvelGraph::PhasePoint(double a, double b, int& px, int& py) const noexcep
   return true;
 }
 
-void KorvelGraph::DrawPhase(IGui& g, const KorvelChannel& chA, const KorvelChannel& chB) {
+void KorvelGraph::PreparePhase(const KorvelChannel& chA, const KorvelChannel& chB, int pair) {
   const float* a = chA.History();
   const float* b = chB.History();
+  int& count = phaseCount[static_cast<size_t>(pair & 1)];
+  count = 0;
   if (!a || !b) return;
-  const IColour colour{255, (chA.colour.red + chB.colour.red) / 2, (chA.colour.green + chB.colour.green) / 2,
-                       (chA.colour.blue + chB.colour.blue) / 2};
-  int count = 0;
+  graphics::IRect* dots = phaseDots.data() + (pair & 1) * kPhaseDots;
   for (int i = kHistory - kPhaseDots; i < kHistory; ++i) {
     int px = 0, py = 0;
     if (!PhasePoint(a[i], b[i], px, py)) continue;
     const auto x = static_cast<float>(px), y = static_cast<float>(py);
-    phaseDots[static_cast<size_t>(count++)] = {x, y, x + 1.0f, y + 1.0f};
+    dots[count++] = {x, y, x + 1.0f, y + 1.0f};
   }
-  g.FillRects(colour, phaseDots.data(), count);
+}
+
+void KorvelGraph::DrawPhase(IGui& g, const KorvelChannel& chA, const KorvelChannel& chB, int pair) {
+  const IColour colour{255, (chA.colour.red + chB.colour.red) / 2, (chA.colour.green + chB.colour.green) / 2,
+                       (chA.colour.blue + chB.colour.blue) / 2};
+  g.FillRects(colour, phaseDots.data() + (pair & 1) * kPhaseDots, phaseCount[static_cast<size_t>(pair & 1)]);
 }
 
 bool KorvelGraph::MapSpectrum(const KorvelChannel& channel, int c) {

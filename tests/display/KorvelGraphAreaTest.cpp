@@ -1,6 +1,6 @@
-// A Time or Freq frame repaints only the rows its envelopes or spectra reach, now or on screen:
-// it must show what repainting the whole editor shows, as they grow and shrink, at fractional
-// scales too.
+// A frame repaints only the rows the graph's envelopes, spectra or dots reach, now or on
+// screen: it must show what repainting the whole editor shows, as they grow and shrink, at
+// fractional scales too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,8 +13,8 @@
 namespace {
 
 // Tones whose level changes with the tick: loud, then silent (the spectra fall row by row as
-// the blend forgets them, the envelopes as the loud part scrolls out), then a quieter tone at
-// another pitch.
+// the blend forgets them, the envelopes as the loud part scrolls out, the dots at once), then a
+// quieter tone at another pitch.
 struct Program {
   int tick = 0;
   double operator()(int c, long frame) const {
@@ -60,8 +60,8 @@ int LargestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>&
 
 }  // namespace
 
-TEST(GraphArea, RepaintingTheRowsTheColumnsReachShowsWhatAWholeRepaintShows) {
-  for (const DisplayDomain domain : {DisplayDomain::Time, DisplayDomain::Freq}) {
+TEST(GraphArea, RepaintingOnlyTheRowsTheGraphReachesShowsWhatAWholeRepaintShows) {
+  for (const DisplayDomain domain : {DisplayDomain::Time, DisplayDomain::Freq, DisplayDomain::Phase}) {
     for (const float scale : {1.0f, 1.5f, 2.0f}) {
       SCOPED_TRACE(testing::Message() << "domain " << static_cast<int>(domain) << ", scale " << scale);
       Editor part(domain, scale), whole(domain, scale);
@@ -72,7 +72,7 @@ TEST(GraphArea, RepaintingTheRowsTheColumnsReachShowsWhatAWholeRepaintShows) {
       Program program;
       for (; program.tick < 28; ++program.tick) {
         SCOPED_TRACE(testing::Message() << "tick " << program.tick);
-        if (program.tick == (domain == DisplayDomain::Time ? 20 : 13)) {
+        if (program.tick == (domain == DisplayDomain::Freq ? 13 : 20)) {
           // An expose-sized repaint between ticks, as the columns shrink, draws them in one corner
           // only; the larger ones beside it stay on screen and must still be put back later.
           part.h.Feed(400, program);
