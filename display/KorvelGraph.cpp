@@ -37,8 +37,8 @@ KorvelGraph::KorvelGraph(const IRect& rect, Korvel* korvel) : IControl(rect), pl
   for (auto& bottom : envelopeBottom) bottom.assign(static_cast<size_t>(columns), 0.0f);
   for (auto& tops : columnTop) tops.assign(static_cast<size_t>(columns), 0.0f);
   for (auto& bottoms : columnBottom) bottoms.assign(static_cast<size_t>(columns), 0.0f);
-  shownTop = rect.T;
-  shownBottom = rect.B;
+  nextTop = shownTop = rect.T;
+  nextBottom = shownBottom = rect.B;
   phaseDots.resize(2 * kPhaseDots);
   mapper.BuildTable(8192);
   UpdateYScale();
@@ -102,10 +102,11 @@ void KorvelGraph::Prepare() {
   const bool time = domain == static_cast<int>(DisplayDomain::Time);
   const bool freq = domain == static_cast<int>(DisplayDomain::Freq);
   // The marker spans the graph.
-  rowsKnown = !(time && frozen && marker >= 0.0);
+  bool rowsKnown = !(time && frozen && marker >= 0.0);
   nextTop = drawRect.B;
   nextBottom = drawRect.T;
   phaseCount = {};
+  lineSamples = {};
   // 3 … 0, as they are drawn: a trace that Hold places rebuilds those after it.
   for (int c = Korvel::kChannels - 1; c >= 0; --c) {
     const auto i = static_cast<size_t>(c);
@@ -127,6 +128,10 @@ void KorvelGraph::Prepare() {
     }
   }
   if (nextBottom < nextTop) nextTop = nextBottom = drawRect.B;  // nothing to draw
+  if (!rowsKnown) {
+    nextTop = drawRect.T;
+    nextBottom = drawRect.B;
+  }
   prepared = true;
 }
 
@@ -143,7 +148,7 @@ void KorvelGraph::Draw(IGui& g) {
 }
 
 IRect KorvelGraph::DirtyArea() const {
-  if (!prepared || !rowsKnown) return drawRect;
+  if (!prepared) return drawRect;
   return {drawRect.L, ContentTop(std::min(shownTop, nextTop)), drawRect.R,
           ContentBottom(std::max(shownBottom, nextBottom))};
 }
@@ -156,12 +161,9 @@ float KorvelGraph::ContentBottom(float bottom) const noexcept { return std::min(
 // Only a repaint of all the old and the new columns leaves nothing but the new on screen; a
 // smaller one (an expose) may leave old columns beside the new.
 void KorvelGraph::NoteShown(const IRect& area) noexcept {
-  const bool known = prepared && rowsKnown;
-  const float top = known ? nextTop : drawRect.T, bottom = known ? nextBottom : drawRect.B;
-  const bool all = area.L <= drawRect.L && area.R >= drawRect.R && area.T <= ContentTop(std::min(shownTop, top)) &&
-                   area.B >= ContentBottom(std::max(shownBottom, bottom));
-  shownTop = all ? top : std::min(shownTop, top);
-  shownBottom = all ? bottom : std::max(shownBottom, bottom);
+  const bool all = area.Contains(DirtyArea());
+  shownTop = all ? nextTop : std::min(shownTop, nextTop);
+  shownBottom = all ? nextBottom : std::max(shownBottom, nextBottom);
 }
 
 const KorvelChannel* KorvelGraph::DrawnChannel(int c) const noexcept {

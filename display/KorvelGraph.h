@@ -59,7 +59,8 @@ public:
   void SetTip(TipControl* tipControl) noexcept { tip = tipControl; }
 
   // Scrolls channel c's envelope by newFrames (rebuilds it on a full redraw) and makes its
-  // columns; false, making none, in the line view (fewer samples than columns).
+  // columns; false, making none, in the line view (fewer samples than columns), for which it
+  // keeps the samples to join.
   bool PrepareTrace(const KorvelChannel& channel, int c, int newFrames);
   // The prepared columns, or the line view's lines.
   void DrawTimeTrace(graphics::IGui& g, const KorvelChannel& channel, int c);
@@ -92,9 +93,6 @@ private:
   static int ClampDomain(int d) noexcept { return d < 0 ? 0 : (d > 2 ? 2 : d); }
   void UpdateYScale() noexcept;
   void TakeSettings();
-  // The first history sample the trace shows (with Hold, the window that centres the loud one)
-  // and how many; held tells whether Hold placed it.
-  const float* TraceStart(const KorvelChannel& channel, int& n, bool& held) const noexcept;
   // Channel c when it is enabled, else null.
   const KorvelChannel* DrawnChannel(int c) const noexcept;
   // Channel c's spectrum as the tops of its columns; false when there is nothing to show.
@@ -102,7 +100,7 @@ private:
   // The rows beyond which drawn column tops and bottoms touch no pixel.
   float ContentTop(float top) const noexcept;
   float ContentBottom(float bottom) const noexcept;
-  // Updates shownTop after a Draw that repainted `area`.
+  // Updates the rows shown after a Draw that repainted `area`, while it is still prepared.
   void NoteShown(const graphics::IRect& area) noexcept;
   void DrawChannels(graphics::IGui& g);
   void DrawMarker(graphics::IGui& g);
@@ -140,12 +138,17 @@ private:
   std::array<std::vector<float>, 4> envelopeTop;
   std::array<std::vector<float>, 4> envelopeBottom;
   bool prepared = false;
-  // For the next Draw: each channel's column spans and whether it has them; whether all that
-  // is drawn lies within known rows, and then the highest top and the lowest bottom.
+  // For the next Draw: each channel's column spans and whether it has them; the rows of all it
+  // draws, from the highest top to the lowest bottom (the whole graph when they are not known).
   std::array<std::vector<float>, 4> columnTop;
   std::array<std::vector<float>, 4> columnBottom;
   std::array<bool, 4> columnsReady{};
-  bool rowsKnown = false;
+  // In the line view, each channel's first sample shown and how many (none outside it).
+  struct LineSamples {
+    const float* first = nullptr;
+    int n = 0;
+  };
+  std::array<LineSamples, 4> lineSamples{};
   float nextTop = 0.0f;
   float nextBottom = 0.0f;
   // No pixel outside these rows shows anything the graph drew.

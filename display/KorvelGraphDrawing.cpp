@@ -61,25 +61,24 @@ IColour ChannelColour(const KorvelChannel& channel) noexcept {
 
 }  // namespace
 
-const float* KorvelGraph::TraceStart(const KorvelChannel& channel, int& n, bool& held) const noexcept {
+bool KorvelGraph::PrepareTrace(const KorvelChannel& channel, int c, int newFrames) {
   const float* history = channel.History();
+  const int w = columns;
+  if (!history || w <= 0) return false;
   const int d = DelaySamples(channel.delayMs.load(std::memory_order_relaxed), referenceRate);
   const TimeWindow window = ComputeTimeWindow(zoom.xZoomLow, zoom.xZoomHigh, d);
-  n = window.n;
-  const int start = HoldStart(history, n, holdLevel);
-  held = start >= 0;
-  return history + (held ? start : window.start);
-}
-
-bool KorvelGraph::PrepareTrace(const KorvelChannel& channel, int c, int newFrames) {
-  const int w = columns;
-  if (!channel.History() || w <= 0) return false;
-  int n = 0;
-  bool held = false;
-  const float* p = TraceStart(channel, n, held);
-  if (held) fullRedraw = true;
+  const int n = window.n;
+  const float* p = history + window.start;
+  const int held = HoldStart(history, n, holdLevel);
+  if (held >= 0) {
+    fullRedraw = true;
+    p = history + held;
+  }
   // Fewer samples than columns are joined by lines as they are drawn.
-  if (n < w) return false;
+  if (n < w) {
+    lineSamples[static_cast<size_t>(c & 3)] = {p, n};
+    return false;
+  }
   const float pps = static_cast<float>(w) / static_cast<float>(n);
 
   // Envelope view: only the columns of newly arrived samples are reduced; the rest scroll left.
@@ -127,10 +126,9 @@ void KorvelGraph::DrawTimeTrace(IGui& g, const KorvelChannel& channel, int c) {
                   columnBottom[static_cast<size_t>(c & 3)].data(), w);
     return;
   }
-  int n = 0;
-  bool held = false;
-  const float* p = channel.History() ? TraceStart(channel, n, held) : nullptr;
-  if (!p || w <= 0 || n >= w) return;
+  const float* p = lineSamples[static_cast<size_t>(c & 3)].first;
+  const int n = lineSamples[static_cast<size_t>(c & 3)].n;
+  if (!p || n <= 0) return;
   // Line view: fewer samples than columns, joined by lines, with crosses when far apart.
   const float l = drawRect.L, t = drawRect.T, b = drawRect.B;
   const float cy = (t + b) * 0.5f;
