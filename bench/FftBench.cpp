@@ -16,6 +16,7 @@
 #include "dsp/Fft.h"
 #include "dsp/RealFft.h"
 #include "dsp/SpectrumAnalyser.h"
+#include "dsp/WindowedFft.h"
 
 namespace {
 
@@ -130,11 +131,13 @@ void FftwReal(benchmark::State& state) {
 void AnalyserProcess(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   SpectrumAnalyser analyser;
+  WindowedFft fft;
   analyser.SetFftSize(n);
+  fft.SetFftSize(n);
   std::vector<float> samples(n);
   const auto input = TestSignal(n);
   for (int i = 0; i < n; ++i) samples[i] = input[i].real();
-  for (auto _ : state) benchmark::DoNotOptimize(analyser.Process(samples.data()));
+  for (auto _ : state) benchmark::DoNotOptimize(analyser.Process(samples.data(), fft));
   state.SetComplexityN(n);
 }
 

@@ -2,6 +2,7 @@
 // The plug-in with its scope editor: Korvel's engine plus what the display does with it,
 // draining the rings into the histories, levels and spectra, building the editor and
 // keeping its axes and read-outs current.
+#include "dsp/WindowedFft.h"
 #include "engine/KorvelEngine.h"
 #include "framework/ShortText.h"
 
@@ -70,6 +71,7 @@ public:
 
 private:
   int32_t activeFftSize = 4096;
+  WindowedFft windowedFft;  // the channels' analysers take turns with it
   framework::ShortText levelText;  // kept so the drain allocates once
   double activeBlend = 0.5;
 };

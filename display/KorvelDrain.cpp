@@ -65,8 +65,9 @@ int Korvel::DrainSamples() {
 
     if (freq) {
       const auto delay = std::max(0, static_cast<int>(channel->delayMs.load(std::memory_order_relaxed) * 0.001 * rate));
-      // The analyser reads its own size, which a failed resize may have left unchanged.
-      channel->analyser.Process(history + std::max(0, kHistorySamples - delay - channel->analyser.Size()));
+      // The analyser reads its own size, which a failed resize may have left unchanged; it skips
+      // a transform of another size.
+      channel->analyser.Process(history + std::max(0, kHistorySamples - delay - channel->analyser.Size()), windowedFft);
     }
   }
   return pendingFrames.exchange(0, std::memory_order_acq_rel);
@@ -82,6 +83,7 @@ void Korvel::FormatLevel(double level, framework::ShortText& text) {
 void Korvel::ApplyPendingSettings() {
   if (fftSizeChanged.exchange(0, std::memory_order_acq_rel)) {
     activeFftSize = requestedFftSize.load(std::memory_order_relaxed);
+    windowedFft.SetFftSize(activeFftSize);
     for (KorvelChannel* channel : channels) {
       channel->analyser.SetFftSize(activeFftSize);
       channel->analyser.ClearSpectrum();

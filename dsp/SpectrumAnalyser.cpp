@@ -4,33 +4,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <new>
 
 #include "dsp/Fft.h"
-#include "dsp/RealFft.h"
+#include "dsp/WindowedFft.h"
 
-SpectrumAnalyser::SpectrumAnalyser() noexcept {
-  InitFftTables();
-  SetFftSize(4096);
-}
+SpectrumAnalyser::SpectrumAnalyser() noexcept { SetFftSize(4096); }
 
 bool SpectrumAnalyser::SetFftSize(int n) noexcept {
   if (!IsFftSize(n)) return false;
-  // Built aside and swapped in, so a failed allocation leaves the old size and buffers intact.
+  // Built aside and swapped in, so a failed allocation leaves the old size and spectrum intact.
   try {
     std::vector<float> newSpectrum(n / 2, 0.0f);
-    std::vector<float> newWindow(n);
-    std::vector<float> newWindowed(n);
-    std::vector<std::complex<float>> newBins(n / 2 + 1);
-    const double twoPi = 6.283185307179586;
-    for (int i = 0; i < n; ++i) {
-      const double w = 0.42 - 0.5 * std::cos(twoPi * i / (n - 1)) + 0.08 * std::cos(2.0 * twoPi * i / (n - 1));
-      newWindow[i] = static_cast<float>(w);
-    }
     spectrum.swap(newSpectrum);
-    window.swap(newWindow);
-    windowed.swap(newWindowed);
-    bins.swap(newBins);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -45,17 +32,17 @@ void SpectrumAnalyser::SetBlend(double b) noexcept {
   blend = static_cast<float>(std::clamp(b, 0.0, 1.0));
 }
 
-const float* SpectrumAnalyser::Process(const float* x) noexcept {
+const float* SpectrumAnalyser::Process(const float* x, WindowedFft& fft) noexcept {
   const int n = size;
-  for (int i = 0; i < n; ++i) windowed[i] = window[i] * x[i];
-  if (!ForwardRealFft(windowed.data(), bins.data(), n)) return spectrum.data();
+  const std::complex<float>* bins = fft.Size() == n ? fft.Transform(x) : nullptr;
+  if (!bins) return spectrum.data();
   const float b = blend;
   const float k = 2.0f * b / static_cast<float>(n);
   const float keep = 1.0f - b;
   // Four bins at a time: their magnitudes, scaled and blended into the spectrum.
   const __m128 scale = _mm_set1_ps(k), kept = _mm_set1_ps(keep);
   for (int i = 0; i < n / 2; i += 4) {
-    const float* pair = reinterpret_cast<const float*>(bins.data() + i);
+    const float* pair = reinterpret_cast<const float*>(bins + i);
     const __m128 a = _mm_loadu_ps(pair), c = _mm_loadu_ps(pair + 4);
     const __m128 re = _mm_shuffle_ps(a, c, _MM_SHUFFLE(2, 0, 2, 0)), im = _mm_shuffle_ps(a, c, _MM_SHUFFLE(3, 1, 3, 1));
     const __m128 m = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(re, re), _mm_mul_ps(im, im)));
