@@ -4,11 +4,14 @@
 // work buffer does; CopyOnly is that copy alone. The real transforms, ours and FFTW's r2c, are
 // out of place (n floats in, n / 2 + 1 bins out); the complex ones, ours, KissFFT's and FFTW's,
 // take the same signal with zero imaginary parts. AnalyserProcess is a whole frame of the analyser.
+// RealFftAgainstFftw times the two real transforms in turns within one benchmark, for a ratio
+// that load from elsewhere does not tilt.
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 #include <kiss_fft.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -110,22 +113,79 @@ void OwnRealFft(benchmark::State& state) {
   state.SetComplexityN(n);
 }
 
-void FftwReal(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  auto* in = static_cast<float*>(fftwf_malloc(sizeof(float) * n));
-  auto* out = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * (n / 2 + 1)));
-  fftwf_plan plan = fftwf_plan_dft_r2c_1d(n, in, out, FFTW_MEASURE);
-  const auto input = TestSignal(n);
-  for (auto _ : state) {
-    for (int i = 0; i < n; ++i) in[i] = input[i].real();
+// FFTW's r2c plan of n points, out of place, with its aligned buffers.
+class FftwRealPlan {
+public:
+  explicit FftwRealPlan(int n)
+      : in(static_cast<float*>(fftwf_malloc(sizeof(float) * n))),
+        out(static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * (n / 2 + 1)))),
+        plan(fftwf_plan_dft_r2c_1d(n, in, out, FFTW_MEASURE)) {}
+  ~FftwRealPlan() {
+    fftwf_destroy_plan(plan);
+    fftwf_free(out);
+    fftwf_free(in);
+  }
+  FftwRealPlan(const FftwRealPlan&) = delete;
+  FftwRealPlan& operator=(const FftwRealPlan&) = delete;
+
+  float* In() { return in; }
+  void Execute() {
     fftwf_execute(plan);
     benchmark::DoNotOptimize(out);
     benchmark::ClobberMemory();
   }
-  fftwf_destroy_plan(plan);
-  fftwf_free(out);
-  fftwf_free(in);
+
+private:
+  float* in;
+  fftwf_complex* out;
+  fftwf_plan plan;
+};
+
+void FftwReal(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  FftwRealPlan fftw(n);
+  float* in = fftw.In();
+  const auto input = TestSignal(n);
+  for (auto _ : state) {
+    for (int i = 0; i < n; ++i) in[i] = input[i].real();
+    fftw.Execute();
+  }
   state.SetComplexityN(n);
+}
+
+// Both real transforms leave their input as it is, so here each transforms the same samples
+// again without the copy, in batches of about a third of a millisecond, in turns: a burst of load
+// from elsewhere slows a batch or two of one side, and each side's fastest batch is as it would
+// be alone. Counters: the fastest batch's time per transform, in ns, and ours over FFTW's.
+void RealFftAgainstFftw(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  InitFftTables();
+  const auto input = TestSignal(n);
+  std::vector<float> samples(n);
+  std::vector<std::complex<float>> bins(n / 2 + 1);
+  FftwRealPlan fftw(n);
+  for (int i = 0; i < n; ++i) samples[i] = fftw.In()[i] = input[i].real();
+  const int batch = std::max(1, (1 << 18) / n);
+  const auto fastest = [batch](const auto& transform, double& best) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < batch; ++i) transform();
+    const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+    best = std::min(best, took.count() / batch);
+  };
+  double own = 1e300, fftwBest = 1e300;
+  for (auto _ : state) {
+    fastest(
+        [&] {
+          ForwardRealFft(samples.data(), bins.data(), n);
+          benchmark::DoNotOptimize(bins.data());
+          benchmark::ClobberMemory();
+        },
+        own);
+    fastest([&] { fftw.Execute(); }, fftwBest);
+  }
+  state.counters["own_ns"] = own;
+  state.counters["fftw_ns"] = fftwBest;
+  state.counters["ratio"] = own / fftwBest;
 }
 
 void AnalyserProcess(benchmark::State& state) {
@@ -146,6 +206,7 @@ void AnalyserProcess(benchmark::State& state) {
 BENCHMARK(CopyOnly)->RangeMultiplier(2)->Range(kFftMinSize, kFftMaxSize);
 BENCHMARK(OwnRealFft)->RangeMultiplier(2)->Range(kFftMinSize, kFftMaxSize)->Complexity(benchmark::oNLogN);
 BENCHMARK(FftwReal)->RangeMultiplier(2)->Range(kFftMinSize, kFftMaxSize)->Complexity(benchmark::oNLogN);
+BENCHMARK(RealFftAgainstFftw)->RangeMultiplier(2)->Range(kFftMinSize, kFftMaxSize);
 BENCHMARK(OwnComplexFft)->RangeMultiplier(2)->Range(kFftMinSize, kFftMaxSize)->Complexity(benchmark::oNLogN);
 BENCHMARK(FftwComplex)->RangeMultiplier(2)->Range(kFftMinSize, kFftMaxSize)->Complexity(benchmark::oNLogN);
 BENCHMARK(KissFft)->RangeMultiplier(2)->Range(kFftMinSize, kFftMaxSize)->Complexity(benchmark::oNLogN);
