@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -53,6 +54,12 @@ double ProcessCpuSeconds(pid_t pid) {
   double seconds = 0.0;
   const std::string path = pid == 0 ? std::string("/proc/self/stat") : "/proc/" + std::to_string(pid) + "/stat";
   return ReadStat(path, name, seconds) ? seconds : -1.0;
+}
+
+double CurrentThreadCpuSeconds() noexcept {
+  timespec t{};
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) != 0) return 0.0;
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 pid_t CurrentThreadId() noexcept { return gettid(); }

@@ -1,7 +1,7 @@
 #pragma once
 // CPU time (user + system) as the kernel accounts it in /proc: of every thread of this process,
-// of this process as a whole (threads that ended included) and of another process; and the
-// machine's load.
+// of this process as a whole (threads that ended included) and of another process; the calling
+// thread's own, finer; and the machine's load.
 #include <sys/types.h>
 
 #include <string>
@@ -19,6 +19,9 @@ struct ThreadCpu {
 std::vector<ThreadCpu> ThreadCpuTimes();
 // [thread-safe] A process's CPU seconds; 0 for this process; -1 when it cannot be read.
 double ProcessCpuSeconds(pid_t pid = 0);
+// [thread-safe] The calling thread's CPU seconds so far, to the nanosecond the scheduler
+// counts (not in /proc's 10 ms steps).
+double CurrentThreadCpuSeconds() noexcept;
 // [thread-safe] The calling thread's id, as /proc/self/task names it.
 pid_t CurrentThreadId() noexcept;
 // [thread-safe] What else keeps the machine busy: the load averages over 1, 5 and 15 minutes

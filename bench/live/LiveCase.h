@@ -32,6 +32,7 @@ struct LiveFigures {
   double counter = 0.0;  // the frame counter's thread (measurement, not the plug-in's)
   double server = 0.0;   // the X server, which copies the frames to the screen
   double mainMsPerTick = 0.0;  // the main thread's CPU milliseconds per editor tick
+  double tickMsPerTick = 0.0;  // of those, in the host's tick call: the editor's drain, draw and copy
   int64_t ticks = 0;     // editor ticks the host ran
   int64_t frames = 0;    // frames the editor showed in its window
   int64_t pixels = 0;    // pixels those frames changed

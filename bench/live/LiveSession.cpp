@@ -103,7 +103,9 @@ int64_t LiveSession::RunTicks(Clock::time_point until) {
   int64_t ticks = 0;
   for (Clock::time_point next = Clock::now(); next < until;) {
     plugin->WaitUntil(next);
+    const double before = CurrentThreadCpuSeconds();
     plugin->Tick();
+    tickSeconds += CurrentThreadCpuSeconds() - before;
     ++ticks;
     const Clock::time_point now = Clock::now();
     do {
@@ -127,6 +129,7 @@ LiveFigures LiveSession::Measure(double seconds) {
     return s;
   };
   const Sample before = sample();
+  tickSeconds = 0.0;
   LiveFigures f;
   f.ticks = RunTicks(before.at + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)));
   const Sample after = sample();
@@ -141,6 +144,7 @@ LiveFigures LiveSession::Measure(double seconds) {
     if (t.tid == mainThread) {
       f.main = percent(spent);
       f.mainMsPerTick = f.ticks > 0 ? 1000.0 * spent / static_cast<double>(f.ticks) : 0.0;
+      f.tickMsPerTick = f.ticks > 0 ? 1000.0 * tickSeconds / static_cast<double>(f.ticks) : 0.0;
     } else if (t.tid == audioThread) {
       f.audio = percent(spent);
     } else if (t.tid == counterThread) {

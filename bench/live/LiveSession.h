@@ -32,7 +32,8 @@ public:
 
 private:
   bool Start(const LiveCase& c, const std::string& moduleFolder);
-  // Host ticks at kTickRate until `until`; a tick the loop was too late for is dropped.
+  // Host ticks at kTickRate until `until`; a tick the loop was too late for is dropped. Adds
+  // the CPU time the tick calls take to tickSeconds.
   int64_t RunTicks(LivePlugin::Clock::time_point until);
 
   LiveScreen& screen;
@@ -42,6 +43,7 @@ private:
   std::unique_ptr<PacedAudio> audio;
   std::string failure;
   std::string note;  // what the case showed of the plug-in beside the figures
+  double tickSeconds = 0.0;
 };
 
 }  // namespace live
