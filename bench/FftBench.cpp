@@ -98,20 +98,22 @@ void FftwComplex(benchmark::State& state) {
   state.SetComplexityN(n);
 }
 
-void OwnRealFft(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  InitFftTables();
-  const auto input = TestSignal(n);
-  std::vector<float> samples(n);
-  std::vector<std::complex<float>> bins(n / 2 + 1);
-  for (auto _ : state) {
-    for (int i = 0; i < n; ++i) samples[i] = input[i].real();
-    ForwardRealFft(samples.data(), bins.data(), n);
+// Our real transform of n points with its buffers, run as FFTW's plan below is.
+class OwnRealTransform {
+public:
+  explicit OwnRealTransform(int n) : samples(n), bins(n / 2 + 1) { InitFftTables(); }
+
+  float* In() { return samples.data(); }
+  void Execute() {
+    ForwardRealFft(samples.data(), bins.data(), static_cast<int>(samples.size()));
     benchmark::DoNotOptimize(bins.data());
     benchmark::ClobberMemory();
   }
-  state.SetComplexityN(n);
-}
+
+private:
+  std::vector<float> samples;
+  std::vector<std::complex<float>> bins;
+};
 
 // FFTW's r2c plan of n points, out of place, with its aligned buffers.
 class FftwRealPlan {
@@ -141,17 +143,22 @@ private:
   fftwf_plan plan;
 };
 
-void FftwReal(benchmark::State& state) {
+// Each run: a fresh copy of the signal's real parts, then the transform.
+template <class Transform>
+void CopyAndTransform(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  FftwRealPlan fftw(n);
-  float* in = fftw.In();
+  Transform transform(n);
+  float* in = transform.In();
   const auto input = TestSignal(n);
   for (auto _ : state) {
     for (int i = 0; i < n; ++i) in[i] = input[i].real();
-    fftw.Execute();
+    transform.Execute();
   }
   state.SetComplexityN(n);
 }
+
+void OwnRealFft(benchmark::State& state) { CopyAndTransform<OwnRealTransform>(state); }
+void FftwReal(benchmark::State& state) { CopyAndTransform<FftwRealPlan>(state); }
 
 // Both real transforms leave their input as it is, so here each transforms the same samples
 // again without the copy, in batches of about a third of a millisecond, in turns: a burst of load
@@ -159,12 +166,10 @@ void FftwReal(benchmark::State& state) {
 // be alone. Counters: the fastest batch's time per transform, in ns, and ours over FFTW's.
 void RealFftAgainstFftw(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  InitFftTables();
   const auto input = TestSignal(n);
-  std::vector<float> samples(n);
-  std::vector<std::complex<float>> bins(n / 2 + 1);
+  OwnRealTransform ours(n);
   FftwRealPlan fftw(n);
-  for (int i = 0; i < n; ++i) samples[i] = fftw.In()[i] = input[i].real();
+  for (int i = 0; i < n; ++i) ours.In()[i] = fftw.In()[i] = input[i].real();
   const int batch = std::max(1, (1 << 18) / n);
   const auto fastest = [batch](const auto& transform, double& best) {
     const auto start = std::chrono::steady_clock::now();
@@ -174,13 +179,7 @@ void RealFftAgainstFftw(benchmark::State& state) {
   };
   double own = 1e300, fftwBest = 1e300;
   for (auto _ : state) {
-    fastest(
-        [&] {
-          ForwardRealFft(samples.data(), bins.data(), n);
-          benchmark::DoNotOptimize(bins.data());
-          benchmark::ClobberMemory();
-        },
-        own);
+    fastest([&] { ours.Execute(); }, own);
     fastest([&] { fftw.Execute(); }, fftwBest);
   }
   state.counters["own_ns"] = own;
